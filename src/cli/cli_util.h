@@ -1,0 +1,20 @@
+// Small helpers shared by the tamo-cli subcommands: error lines, help detection.
+#pragma once
+
+#include <string_view>
+
+namespace tamo::cli {
+
+// Prints "tamo-cli: <message>" on stderr.
+void PrintError(std::string_view message);
+
+// Prints "tamo-cli: <message>" and a hint to use --help; returns the bad-usage exit code 2.
+int UsageError(std::string_view command, std::string_view message);
+
+// True when any argument is -h or --help.
+bool WantsHelp(int argc, char** argv);
+
+// True when stderr is a terminal (progress bars only go there).
+bool StderrIsTerminal();
+
+}  // namespace tamo::cli

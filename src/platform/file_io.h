@@ -1,0 +1,34 @@
+// Whole-file reads, atomic writes and private temporary folders. Stateless; any thread.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/result.h"
+
+namespace tamo {
+
+// Reads a whole file. Fails with a message naming the path when it cannot be opened or read,
+// or when it is larger than `max_bytes`.
+Result<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
+                                           uint64_t max_bytes = uint64_t{1} << 31);
+
+// Writes `data` to a temporary file beside `path` and renames it over `path`, so a crash or a
+// full disk leaves the previous file intact. `mode` is the new file's permission bits.
+Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data,
+                       unsigned mode = 0644);
+inline Status WriteFileAtomic(const std::string& path, std::string_view text,
+                              unsigned mode = 0644) {
+  return WriteFileAtomic(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
+      mode);
+}
+
+// Creates a new private folder (mode 0700) below $TMPDIR (default /tmp) whose name starts
+// with `prefix`, and returns its path.
+Result<std::string> MakePrivateTempFolder(std::string_view prefix);
+
+}  // namespace tamo
