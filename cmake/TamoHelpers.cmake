@@ -131,3 +131,21 @@ function(tamo_add_library)
   target_include_directories(${L_NAME} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${L_NAME} PUBLIC ${L_DEPS} Threads::Threads)
 endfunction()
+
+# tamo_add_areas(umbrella): adds each child folder of the current folder that has a
+# CMakeLists.txt; a child named X defines the library <umbrella>_X, which the umbrella
+# interface library then links. Areas are built separately so that one area's code can change
+# without touching another's.
+function(tamo_add_areas umbrella)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}"
+       "${CMAKE_CURRENT_SOURCE_DIR}/*")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
+      add_subdirectory(${child})
+      if(TARGET ${umbrella}_${child})
+        target_link_libraries(${umbrella} INTERFACE ${umbrella}_${child})
+      endif()
+    endif()
+  endforeach()
+endfunction()
