@@ -149,3 +149,8 @@ function(tamo_add_areas umbrella)
     endif()
   endforeach()
 endfunction()
+
+# Adds every child folder of the current folder that has a CMakeLists.txt.
+macro(tamo_add_subfolders)
+  tamo_add_children(.)
+endmacro()
