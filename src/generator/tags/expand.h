@@ -1,0 +1,47 @@
+// The tag substitution engine: one left-to-right pass over a template that replaces each
+// "%name%" or "%name argument%" found in a TagTable by its value and copies everything else
+// (unknown tags, stray percent signs) unchanged. The output is never rescanned. Stateless; any
+// thread may call these with a table that no other thread is changing.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "generator/tags/tag_table.h"
+
+namespace tamo {
+
+// Appends the expansion of `source` to `out`, searching only the first `entry_count` entries.
+void ExpandTags(std::string_view source, const TagTable& table, size_t entry_count,
+                std::string& out);
+
+// The expansion of `source` as a new string.
+std::string ExpandTags(std::string_view source, const TagTable& table, size_t entry_count);
+
+// Expands against the whole main table, derived tags included (overlay texts).
+std::string ExpandText(const TagTable& main_table, std::string_view text);
+
+// The button HTML with "%tamoNavLink%" replaced by `link`.
+std::string SubstituteNavLink(std::string_view html, std::string_view link);
+
+enum class TemplateFileResult : int {
+  kWritten = 0,
+  kCannotRead = 1,   // "Can't read from file %s" with the template path
+  kCannotWrite = 2,  // "Can't write to file %s" with the output path
+};
+
+// Reads the whole template, expands it and writes the result to `output_path`, replacing an
+// existing file. Nothing is written when the template cannot be read.
+TemplateFileResult ExpandTemplateFile(const std::string& template_path,
+                                      const std::string& output_path, const TagTable& table,
+                                      size_t entry_count);
+
+// Writes `text` to `path`, creating or replacing the file. False when it cannot be created or
+// fully written.
+bool WriteTextFile(const std::string& path, std::string_view text);
+
+// The path of a file in the installation's template folder.
+std::string TemplatePath(std::string_view installation_folder, std::string_view file_name);
+
+}  // namespace tamo
