@@ -1,11 +1,207 @@
+// tamo-cli metadata [--json] FILE...: the EXIF and IPTC tag values of pictures, as the gallery
+// pages would receive them.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "metadata/metadata_reader.h"
+#include "metadata/metadata_tags.h"
 
 namespace tamo::cli {
+namespace {
 
-int RunMetadata(int, char**) {
-  PrintError("this command is not available yet");
-  return 1;
+constexpr char kHelp[] =
+    "Usage: tamo-cli metadata [--json] FILE...\n"
+    "Print the EXIF and IPTC tag values of JPEG pictures as the gallery pages receive them.\n"
+    "\n"
+    "Options:\n"
+    "  --json      print a JSON array: one object per file with \"file\", \"found\" and \"tags\"\n"
+    "              (all 35 tags, every value a string)\n"
+    "  -h, --help  show this help\n"
+    "\n"
+    "Exit status: 0 when every file could be read (with or without metadata), 1 when a file\n"
+    "cannot be opened, 2 on bad usage.\n";
+
+// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when it is not one.
+size_t Utf8SequenceLength(std::string_view s) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // no overlong forms
+    if (c == 0xED) hi = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (s.size() < n || b(1) < lo || b(1) > hi) return 0;
+  for (size_t i = 2; i < n; ++i) {
+    if (b(i) < 0x80 || b(i) > 0xBF) return 0;
+  }
+  return n;
+}
+
+enum class Target { Json, Terminal };
+
+// Appends the bytes of `text` as valid UTF-8: each byte that is not part of a well-formed
+// sequence becomes U+FFFD. For JSON, quotes, backslashes and control characters are escaped;
+// for a terminal, control characters become "?" so that a file cannot drive the terminal.
+void AppendText(std::string& out, std::string_view text, Target target) {
+  while (!text.empty()) {
+    const size_t n = Utf8SequenceLength(text);
+    if (n == 0) {
+      out += target == Target::Json ? "\\ufffd" : "\xEF\xBF\xBD";
+      text.remove_prefix(1);
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(text[0]);
+    const bool c1_control = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0;
+    if (target == Target::Json && n == 1 && (c < 0x20 || c == '"' || c == '\\')) {
+      switch (c) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default: {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\u%04x", c);
+          out += escape;
+        }
+      }
+    } else if (target == Target::Terminal && (c < 0x20 || c == 0x7F || c1_control)) {
+      out += '?';
+    } else {
+      out.append(text.data(), n);
+    }
+    text.remove_prefix(n);
+  }
+}
+
+struct FileTags {
+  std::string path;
+  bool opened = true;
+  bool found = false;
+  MetadataTagValues tags;
+};
+
+std::string JsonReport(const std::vector<FileTags>& files) {
+  std::string out = "[";
+  for (size_t f = 0; f < files.size(); ++f) {
+    out += f == 0 ? "\n  {\"file\": \"" : ",\n  {\"file\": \"";
+    AppendText(out, files[f].path, Target::Json);
+    out += "\", \"found\": ";
+    out += files[f].found ? "true" : "false";
+    out += ", \"tags\": {";
+    for (size_t i = 0; i < kMetadataTagCount; ++i) {
+      out += i == 0 ? "\n    \"" : ",\n    \"";
+      out += kMetadataTagNames[i];
+      out += "\": \"";
+      AppendText(out, files[f].tags[i], Target::Json);
+      out += '"';
+    }
+    out += "\n  }}";
+  }
+  out += files.empty() ? "]\n" : "\n]\n";
+  return out;
+}
+
+std::string TextReport(const std::vector<FileTags>& files) {
+  size_t width = 0;
+  for (std::string_view name : kMetadataTagNames) width = std::max(width, name.size());
+  std::string out;
+  bool first = true;
+  for (size_t f = 0; f < files.size(); ++f) {
+    if (!files[f].opened) continue;  // already reported on stderr
+    if (!first) out += '\n';
+    first = false;
+    AppendText(out, files[f].path, Target::Terminal);
+    out += ":\n";
+    if (!files[f].found) {
+      out += "  no EXIF or IPTC metadata\n";
+      continue;
+    }
+    for (size_t i = 0; i < kMetadataTagCount; ++i) {
+      if (files[f].tags[i].empty()) continue;
+      out += "  ";
+      out += kMetadataTagNames[i];
+      out.append(width + 2 - kMetadataTagNames[i].size(), ' ');
+      AppendText(out, files[f].tags[i], Target::Terminal);
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunMetadata(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  bool json = false;
+  bool options_done = false;
+  std::vector<std::string> paths;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (!options_done && a == "--") {
+      options_done = true;
+    } else if (!options_done && a == "--json") {
+      json = true;
+    } else if (!options_done && a.size() > 1 && a[0] == '-') {
+      return UsageError("metadata", "unknown option '" + std::string(a) + "'");
+    } else {
+      paths.emplace_back(a);
+    }
+  }
+  if (paths.empty()) return UsageError("metadata", "no picture files given");
+
+  int status = 0;
+  std::vector<FileTags> files;
+  files.reserve(paths.size());
+  for (const std::string& path : paths) {
+    FileTags& file = files.emplace_back();
+    file.path = path;
+    ExifInfo exif;
+    IptcInfo iptc;
+    const MetadataScanResult r = ScanPictureMetadata(path, &exif, &iptc);
+    if (r.outcome == MetadataScanOutcome::CannotOpen) {
+      PrintError("cannot open '" + path + "': " + std::strerror(r.error_number));
+      file.opened = false;
+      status = 1;
+    } else if (r.outcome == MetadataScanOutcome::Found) {
+      file.found = true;
+      file.tags = FormatMetadataTags(exif, iptc);
+    }
+  }
+  const std::string report = json ? JsonReport(files) : TextReport(files);
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  return status;
 }
 
 }  // namespace tamo::cli
