@@ -8,7 +8,6 @@
 #include <charconv>
 
 #include "platform/file_io.h"
-#include "platform/paths.h"
 
 namespace tamo {
 namespace {
@@ -123,10 +122,6 @@ TemplateFileResult ExpandTemplateFile(const std::string& template_path,
              entry_count, out);
   if (!WriteTextFile(output_path, out)) return TemplateFileResult::kCannotWrite;
   return TemplateFileResult::kWritten;
-}
-
-std::string TemplatePath(std::string_view installation_folder, std::string_view file_name) {
-  return JoinPath(JoinPath(installation_folder, "templates"), file_name);
 }
 
 }  // namespace tamo

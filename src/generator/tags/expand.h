@@ -41,7 +41,4 @@ TemplateFileResult ExpandTemplateFile(const std::string& template_path,
 // fully written.
 bool WriteTextFile(const std::string& path, std::string_view text);
 
-// The path of a file in the installation's template folder.
-std::string TemplatePath(std::string_view installation_folder, std::string_view file_name);
-
 }  // namespace tamo
