@@ -1,0 +1,228 @@
+#include "imaging/decode/gif_decoder.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace tamo::decode {
+namespace {
+
+constexpr char kNotConfined[] = "Image is not confined to screen dimension.\n";
+
+std::string LibraryMessage(int error) {
+  const char* text = GifErrorString(error);
+  if (text != nullptr) return std::string("GIF-LIB error: ") + text + ".";
+  return "GIF-LIB undefined error " + std::to_string(error) + ".";
+}
+
+// Where giflib's bytes come from: an open file or a memory block. Peek looks ahead without
+// moving the read position.
+struct Input {
+  FILE* file = nullptr;
+  std::span<const uint8_t> data;
+  size_t pos = 0;
+
+  size_t Read(uint8_t* out, size_t n) {
+    if (file != nullptr) return std::fread(out, 1, n, file);
+    n = std::min(n, data.size() - pos);
+    if (n > 0) std::memcpy(out, data.data() + pos, n);
+    pos += n;
+    return n;
+  }
+  size_t Peek(uint8_t* out, size_t n) {
+    if (file == nullptr) {
+      size_t saved = pos;
+      n = Read(out, n);
+      pos = saved;
+      return n;
+    }
+    long saved = std::ftell(file);
+    if (saved < 0) return 0;
+    n = std::fread(out, 1, n, file);
+    std::clearerr(file);
+    if (std::fseek(file, saved, SEEK_SET) != 0) return 0;
+    return n;
+  }
+};
+
+int ReadInput(GifFileType* gif, GifByteType* out, int length) {
+  if (length <= 0) return 0;
+  return static_cast<int>(
+      static_cast<Input*>(gif->UserData)->Read(out, static_cast<size_t>(length)));
+}
+
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+  }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+// The transparent index counts only when a graphic control extension comes straight after the
+// screen descriptor and global colour table.
+int LeadingTransparentIndex(Input& input) {
+  uint8_t gce[7];
+  if (input.Peek(gce, sizeof gce) != sizeof gce) return -1;
+  if (gce[0] != 0x21 || gce[1] != GRAPHICS_EXT_FUNC_CODE || gce[2] < 4) return -1;
+  return (gce[3] & 0x01) != 0 ? gce[6] : -1;
+}
+
+// Reads the blocks of an image that has no pixels to draw.
+bool SkipImageData(GifFileType* gif) {
+  int code_size = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetCode(gif, &code_size, &block) == GIF_ERROR) return false;
+  while (block != nullptr) {
+    if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+  }
+  return true;
+}
+
+// Decodes one image record into the canvas. Returns 0 or -3.
+int DrawImage(GifFileType* gif, std::vector<uint8_t>& canvas, int screen_width, int screen_height,
+              std::string& message) {
+  if (DGifGetImageDesc(gif) == GIF_ERROR) {
+    message = LibraryMessage(gif->Error);
+    return -3;
+  }
+  const GifImageDesc& image = gif->Image;
+  if (image.Left < 0 || image.Top < 0 || image.Width < 0 || image.Height < 0 ||
+      image.Left + image.Width > screen_width || image.Top + image.Height > screen_height) {
+    message = kNotConfined;
+    return -3;
+  }
+  if (image.Width == 0 || image.Height == 0) {
+    if (SkipImageData(gif)) return 0;
+    message = LibraryMessage(gif->Error);
+    return -3;
+  }
+  auto line = [&](int row) {
+    uint8_t* at = canvas.data() + static_cast<size_t>(image.Top + row) * screen_width + image.Left;
+    return DGifGetLine(gif, at, image.Width) != GIF_ERROR;
+  };
+  bool ok = true;
+  if (image.Interlace) {
+    constexpr int kStart[4] = {0, 4, 2, 1};
+    constexpr int kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4 && ok; ++pass) {
+      for (int row = kStart[pass]; row < image.Height && ok; row += kStep[pass]) ok = line(row);
+    }
+  } else {
+    for (int row = 0; row < image.Height && ok; ++row) ok = line(row);
+  }
+  if (ok) return 0;
+  message = LibraryMessage(gif->Error);
+  return -3;
+}
+
+int Decode(Input& input, bool composite, uint32_t fill, PixelSink& sink, std::string& message) {
+  int error = 0;
+  GifHandle gif(DGifOpen(&input, ReadInput, &error));
+  if (!gif) {
+    if (error == D_GIF_ERR_NOT_ENOUGH_MEM) {
+      message = kNotEnoughMemory;
+      return -2;
+    }
+    message = LibraryMessage(error);
+    return -1;
+  }
+  const int width = gif->SWidth;
+  const int height = gif->SHeight;
+  if (width <= 0 || height <= 0) {
+    message = kNotConfined;
+    return -3;
+  }
+  const int transparent = LeadingTransparentIndex(input);
+
+  PixelRequest request = sink.Provide(width, height);
+  if (request.pixels == nullptr) {
+    if (request.code == -2) message = kNotEnoughMemory;
+    return request.code;
+  }
+  // The sink accepted width * height * 4 bytes, so the canvas size cannot overflow.
+  std::vector<uint8_t> canvas;
+  try {
+    canvas.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
+                  static_cast<uint8_t>(gif->SBackGroundColor));
+  } catch (const std::bad_alloc&) {
+    message = kNotEnoughMemory;
+    return -2;
+  }
+
+  GifRecordType type = UNDEFINED_RECORD_TYPE;
+  do {
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) {
+      message = LibraryMessage(gif->Error);
+      return -3;
+    }
+    if (type == IMAGE_DESC_RECORD_TYPE) {
+      int code = DrawImage(gif.get(), canvas, width, height, message);
+      if (code != 0) return code;
+    } else if (type == EXTENSION_RECORD_TYPE) {
+      int ext_code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif.get(), &ext_code, &block) == GIF_ERROR) {
+        message = LibraryMessage(gif->Error);
+        return -3;
+      }
+      while (block != nullptr) {
+        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) {
+          message = LibraryMessage(gif->Error);
+          return -3;
+        }
+      }
+    }
+  } while (type != TERMINATE_RECORD_TYPE);
+
+  // The last image's local map, else the global one; indices outside the map are black.
+  const ColorMapObject* map = gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
+  std::array<uint32_t, 256> colors;
+  colors.fill(0xFF000000u);
+  if (map != nullptr) {
+    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+      const GifColorType& c = map->Colors[i];
+      colors[i] = 0xFF000000u | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
+    }
+  }
+  const uint32_t clear = composite ? fill : 0;
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int r = 0; r < height; ++r) {
+    const uint8_t* src = canvas.data() + static_cast<size_t>(r) * width;
+    uint8_t* dst = request.pixels + static_cast<size_t>(height - 1 - r) * stride;
+    for (int x = 0; x < width; ++x, dst += 4) {
+      StorePixel(dst, src[x] == transparent ? clear : colors[src[x]]);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int DecodeGifFileTo(const std::string& path, bool composite, uint32_t fill, PixelSink& sink,
+                    std::string& message) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) {
+    message = LibraryMessage(D_GIF_ERR_OPEN_FAILED);
+    return -1;
+  }
+  Input input;
+  input.file = file.get();
+  return Decode(input, composite, fill, sink, message);
+}
+
+int DecodeGifBytesTo(std::span<const uint8_t> data, bool composite, uint32_t fill, PixelSink& sink,
+                     std::string& message) {
+  Input input;
+  input.data = data;
+  return Decode(input, composite, fill, sink, message);
+}
+
+}  // namespace tamo::decode

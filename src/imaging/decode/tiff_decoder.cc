@@ -1,0 +1,106 @@
+#include "imaging/decode/tiff_decoder.h"
+
+#include <tiffio.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tamo::decode {
+namespace {
+
+constexpr char kCantOpen[] = "Can't open file";
+
+struct ErrorState {
+  bool failed = false;
+  std::string message;
+};
+
+// Keeps the first error: later ones are usually consequences of it.
+int OnError(TIFF*, void* user_data, const char*, const char* format, va_list args) {
+  auto* state = static_cast<ErrorState*>(user_data);
+  if (!state->failed) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    state->message = text;
+  }
+  state->failed = true;
+  return 1;  // handled: libtiff's process-wide handler must not print
+}
+
+int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct OptionsFree {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+struct TiffClose {
+  void operator()(TIFF* tif) const { TIFFClose(tif); }
+};
+
+int Failed(ErrorState& state, std::string& message, const char* fallback) {
+  message = state.message.empty() ? fallback : state.message;
+  return -3;
+}
+
+}  // namespace
+
+int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& message) {
+  ErrorState state;
+  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+  if (!options) {
+    message = kNotEnoughMemory;
+    return -2;
+  }
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, &state);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, nullptr);
+  std::unique_ptr<TIFF, TiffClose> tif(TIFFOpenExt(path.c_str(), "r", options.get()));
+  if (!tif) {
+    message = kCantOpen;
+    return -1;
+  }
+  uint32_t width = 0, height = 0;
+  if (TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || state.failed) {
+    return Failed(state, message, "Can't read the image size");
+  }
+  constexpr uint32_t kMaxSide = static_cast<uint32_t>(std::numeric_limits<int>::max());
+  if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
+    return Failed(state, message, "Invalid image size");
+  }
+  PixelRequest request = sink.Provide(static_cast<int>(width), static_cast<int>(height));
+  if (request.pixels == nullptr) {
+    if (request.code == -2) message = kNotEnoughMemory;
+    return request.code;
+  }
+  const size_t count = static_cast<size_t>(width) * height;
+  // libtiff fills 32-bit words; memory that is not word-aligned gets a staging raster.
+  std::vector<uint32_t> staging;
+  uint32_t* raster = reinterpret_cast<uint32_t*>(request.pixels);
+  if (reinterpret_cast<uintptr_t>(request.pixels) % alignof(uint32_t) != 0) {
+    try {
+      staging.resize(count);
+    } catch (const std::bad_alloc&) {
+      message = kNotEnoughMemory;
+      return -2;
+    }
+    raster = staging.data();
+  }
+  // The default orientation puts the bottom row first, the buffer's own order. Read on past
+  // errors, then report the first one.
+  int ok = TIFFReadRGBAImage(tif.get(), width, height, raster, 0);
+  if (ok == 0 || state.failed) return Failed(state, message, "Can't read the image");
+  if (!staging.empty()) std::memcpy(request.pixels, staging.data(), count * 4);
+  // The raster holds red in the low byte: exchange bytes 0 and 2.
+  uint8_t* p = request.pixels;
+  for (size_t i = 0; i < count; ++i, p += 4) std::swap(p[0], p[2]);
+  return 0;
+}
+
+}  // namespace tamo::decode
