@@ -1,11 +1,119 @@
+// tamo-cli thumbnail PICTURE -o OUT.jpg [--preset NAME|FILE] [--highlighted] [--rotate N]:
+// one decorated thumbnail through the same effect pipeline a gallery build uses.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "imaging/effects/effect_settings.h"
+#include "imaging/effects/make_thumbnail.h"
+#include "imaging/presets/preset_load.h"
+#include "imaging/presets/preset_store.h"
+#include "imaging/resize/resampler.h"
 
 namespace tamo::cli {
+namespace {
 
-int RunThumbnail(int, char**) {
-  PrintError("this command is not available yet");
-  return 1;
+constexpr char kHelp[] =
+    "Usage: tamo-cli thumbnail PICTURE -o OUT.jpg [--preset NAME|FILE] [--highlighted]\n"
+    "                          [--rotate N]\n"
+    "Make one decorated thumbnail of PICTURE with the default thumbnail effects or a preset's.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE    the JPEG to write (required)\n"
+    "  --preset NAME|FILE   take the effects from a preset: a name from the presets folders\n"
+    "                       (such as \"+Soft shadow\") or the path of a .ge file\n"
+    "  --highlighted        make the highlighted (mouse-over) thumbnail instead of the normal one\n"
+    "  --rotate N           turn the picture N quarter turns clockwise first (0-3)\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "Prints the thumbnail's size and file size. Exit status: 0 written, 1 the picture cannot\n"
+    "be read or the thumbnail cannot be written, 2 on bad usage.\n";
+
+constexpr std::string_view kName = "thumbnail";
+
+// Puts the effects of a preset (a .ge file, or a name in the presets folders) into `settings`.
+Status ApplyThumbnailPreset(const std::string& preset, EffectSettings& settings) {
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(preset, ec)) {
+    return LoadPreset(preset, settings, PresetImportOptions{});
+  }
+  for (const PresetEntry& e : ListPresets(DefaultPresetFolders())) {
+    if (e.name == preset) return LoadPreset(e.path, settings, PresetImportOptions{});
+  }
+  return Error{"no preset called '" + preset + "' (see the Presets folders)"};
+}
+
+}  // namespace
+
+int RunThumbnail(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  ThumbnailRequest request;
+  std::string preset;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "-o" || a == "--output") {
+      const char* v = value();
+      if (!v) return UsageError(kName, "option " + std::string(a) + " needs a file name");
+      request.output_path = v;
+    } else if (a == "--preset") {
+      const char* v = value();
+      if (!v) return UsageError(kName, "option --preset needs a name or a file");
+      preset = v;
+    } else if (a == "--highlighted") {
+      request.highlighted = true;
+    } else if (a == "--rotate") {
+      const char* v = value();
+      std::string_view s = v ? v : "";
+      if (s.size() != 1 || s[0] < '0' || s[0] > '3') {
+        return UsageError(kName, "--rotate takes 0, 1, 2 or 3 quarter turns");
+      }
+      request.quarter_turns = s[0] - '0';
+    } else if (!a.empty() && a[0] == '-') {
+      return UsageError(kName, "unknown option '" + std::string(a) + "'");
+    } else if (request.picture.empty()) {
+      request.picture = std::string(a);
+    } else {
+      return UsageError(kName, "only one picture at a time");
+    }
+  }
+  if (request.picture.empty()) return UsageError(kName, "no picture given");
+  if (request.output_path.empty()) return UsageError(kName, "no output file given (-o OUT.jpg)");
+
+  EffectSettings settings = DefaultEffectSettings();
+  if (!preset.empty()) {
+    Status loaded = ApplyThumbnailPreset(preset, settings);
+    if (!loaded.ok()) {
+      PrintError(loaded.message());
+      return 1;
+    }
+  }
+  Result<std::unique_ptr<ResamplerLibrary>> resampler = ResamplerLibrary::Load();
+  if (!resampler.ok()) {
+    PrintError(resampler.error().message);
+    return 1;
+  }
+  ThumbnailResult made = MakeThumbnail(settings, **resampler, request);
+  if (made.result == 0 && made.source_width == 0) {
+    PrintError("can't read " + request.picture + (made.error.empty() ? "" : ": " + made.error));
+    return 1;
+  }
+  if (made.result <= 0) {
+    PrintError("can't write " + request.output_path +
+               (made.error.empty() ? "" : ": " + made.error));
+    return 1;
+  }
+  std::printf("%s: %d x %d, %d bytes\n", request.output_path.c_str(), made.width, made.height,
+              made.result);
+  return 0;
 }
 
 }  // namespace tamo::cli

@@ -8,16 +8,9 @@
 #include <cstdint>
 #include <span>
 
-namespace tamo {
+#include "imaging/resize/geometry.h"
 
-// Thumbnail resize modes; the value sits at block offset 60.
-enum class ResizeMode : int32_t {
-  kFixedWidth = 0,
-  kFixedHeight = 1,
-  kBestFit = 2,
-  kBestFitFill = 3,
-  kCrop = 4,
-};
+namespace tamo {
 
 // The first 18 ints of a block: everything the highlighted block stores. Colours are 0x00BBGGRR.
 struct EffectValues {

@@ -1,0 +1,121 @@
+#include "imaging/effects/make_thumbnail.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/decode/image_loader.h"
+#include "imaging/effects/render_effects.h"
+#include "imaging/encode/jpeg_encoder.h"
+#include "imaging/resize/geometry.h"
+#include "imaging/resize/placement.h"
+
+namespace tamo {
+
+namespace {
+
+// The resized picture of a state: the source turned, evened and sized by the resize mode.
+bool ResizeForThumbnail(ImageBuffer& picture, const ThumbnailGeometry& g, int box_w, int box_h,
+                        const ResamplerLibrary& resampler, EffectState& s) {
+  if (g.blank) return s.resized.Allocate(box_w, box_h);  // all zero
+  ImageBuffer target;
+  if (!target.Allocate(g.resample.width, g.resample.height)) return false;
+  if (picture.width() == target.width() && picture.height() == target.height()) {
+    std::memcpy(target.data(), picture.data(), picture.pixel_bytes());
+  } else if (resampler.Resample(picture, target) != 0) {
+    return false;
+  }
+  auto* p = reinterpret_cast<uint32_t*>(target.data());
+  for (size_t i = 0, n = static_cast<size_t>(target.width()) * target.height(); i < n; ++i) {
+    p[i] |= 0xFF000000u;
+  }
+  s.crop_move = g.movement;
+  switch (static_cast<ResizeMode>(s.values.resize_mode)) {
+    case ResizeMode::kCrop:
+      if (!CropToBox(target, box_w, box_h, g.crop_x, g.crop_y)) return false;
+      break;
+    case ResizeMode::kBestFitAndFill: {
+      // The fitted picture at the start of a box-sized buffer; the fill stage spreads it.
+      ImageBuffer box;
+      if (!box.Allocate(box_w, box_h)) return false;
+      std::memcpy(box.data(), target.data(), target.pixel_bytes());
+      s.fitted_width = target.width();
+      s.fitted_height = target.height();
+      target = std::move(box);
+      break;
+    }
+    default:
+      break;
+  }
+  s.resized = std::move(target);
+  return true;
+}
+
+}  // namespace
+
+ThumbnailResult MakeThumbnail(const LiveEffectSettings& live, const ResamplerLibrary& resampler,
+                              const ThumbnailRequest& request) {
+  EffectSettings settings = live.Snapshot();
+  int pw, ph;
+  live.GetPreviewCanvasSize(pw, ph);
+  return MakeThumbnail(settings, resampler, request, pw, ph);
+}
+
+ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLibrary& resampler,
+                              const ThumbnailRequest& request, int preview_width,
+                              int preview_height) {
+  ThumbnailResult out;
+  EffectState s =
+      MakeEffectState(StateValues(settings, request.highlighted), settings.jpeg_quality);
+  s.preview_width = std::max(preview_width, 1);
+  s.preview_height = std::max(preview_height, 1);
+  s.crop_x = request.crop_x;
+  s.crop_y = request.crop_y;
+  const int box_w = s.values.thumb_width, box_h = s.values.thumb_height;
+
+  // Size first: the geometry comes from the picture's own size, so a JPEG can then be decoded
+  // at the smallest DCT scale that still leaves twice the resampling target.
+  int src_w = 0, src_h = 0;
+  if (LoadImageFile(request.picture, {}, &src_w, &src_h, &out.error) != kLoadOk) return out;
+  const int turns = request.quarter_turns & 3;
+  const bool swap = (turns & 1) != 0;
+  int w = swap ? src_h : src_w, h = swap ? src_w : src_h;
+  if (w % 2 == 1 && w > 4) --w;
+  ThumbnailGeometry g = ThumbnailSize(static_cast<ResizeMode>(s.values.resize_mode), w, h, box_w,
+                                      box_h, s.crop_x, s.crop_y);
+  LoadOptions options;
+  if (!g.blank) {
+    options.jpeg_min_width = 2 * (swap ? g.resample.height : g.resample.width);
+    options.jpeg_min_height = 2 * (swap ? g.resample.width : g.resample.height);
+  }
+  Result<ImageBuffer> decoded = LoadImage(request.picture, options);
+  if (!decoded.ok()) {
+    out.error = decoded.error().message;
+    return out;
+  }
+  out.source_width = src_w;
+  out.source_height = src_h;
+  ImageBuffer picture = std::move(decoded.value());
+  bool ok = turns == 0 || RotateQuarterTurns(picture, turns);
+  if (ok && picture.width() % 2 == 1 && picture.width() > 4) ok = DropOddColumn(picture);
+  if (!ok || !ResizeForThumbnail(picture, g, box_w, box_h, resampler, s) ||
+      !RenderEffects(s, nullptr)) {
+    out.error = "Not enough memory.";
+    return out;
+  }
+  ImageBuffer trimmed = CutOut(s.composite, s.trimmed);
+  if (trimmed.empty()) {
+    out.error = "Not enough memory.";
+    return out;
+  }
+  out.width = trimmed.width();
+  out.height = trimmed.height();
+  out.crop_move = s.crop_move;
+  out.result = 1;
+  if (!request.output_path.empty()) {
+    out.result = EncodeJpegFile(request.output_path, trimmed, s.jpeg_quality, &out.error);
+  }
+  if (request.want_pixels) out.pixels = std::move(trimmed);
+  return out;
+}
+
+}  // namespace tamo

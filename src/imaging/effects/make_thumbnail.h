@@ -1,0 +1,46 @@
+// MakeThumbnail: one decorated thumbnail (normal or highlighted) of a picture file through the
+// whole effect pipeline — decode, quarter turns, resize by the effect settings' ResizeMode,
+// RenderEffects, trim — written as JPEG and/or handed back as pixels. Used by builds, the
+// gallery editor's loader and tamo-cli. Every call owns its buffers: any number of threads may
+// make thumbnails at once.
+#pragma once
+
+#include <string>
+
+#include "imaging/effects/effect_settings.h"
+#include "imaging/effects/live_effect_settings.h"
+#include "imaging/image_buffer.h"
+#include "imaging/resize/resampler.h"
+
+namespace tamo {
+
+struct ThumbnailRequest {
+  std::string picture;      // source file
+  std::string output_path;  // the JPEG to write; empty for none
+  bool want_pixels = false;
+  bool highlighted = false;
+  int quarter_turns = 0;       // clockwise, 0 .. 3
+  int crop_x = 0, crop_y = 0;  // the picture's crop offsets (Crop mode)
+};
+
+struct ThumbnailResult {
+  // The JPEG file size when a path was given (0 or less: the encoder failed), 1 without a path,
+  // 0 when the source cannot be decoded (nothing written).
+  int result = 0;
+  int width = 0, height = 0;                // the trimmed thumbnail
+  int source_width = 0, source_height = 0;  // as decoded, before the quarter turns
+  int crop_move = 0;                        // 1 sideways, 2 up and down, 0 fixed
+  ImageBuffer pixels;                       // the trimmed thumbnail, when asked for
+  std::string error;                        // the decoder's or encoder's message
+};
+
+// Makes the thumbnail with a snapshot of the live settings, taken under their lock.
+ThumbnailResult MakeThumbnail(const LiveEffectSettings& live, const ResamplerLibrary& resampler,
+                              const ThumbnailRequest& request);
+
+// The same with given settings; the preview canvas size bounds the shadow radii.
+ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLibrary& resampler,
+                              const ThumbnailRequest& request, int preview_width = 300,
+                              int preview_height = 200);
+
+}  // namespace tamo
