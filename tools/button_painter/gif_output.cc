@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <vector>
@@ -162,6 +163,13 @@ bool WriteGifButton(const Canvas& canvas, unsigned matte, const std::string& pat
   GifFileType* raw = gif.release();
   if (EGifCloseFile(raw, &err) != GIF_OK) {
     error = std::string("can't finish ") + path + ": " + GifErrorString(err);
+    return false;
+  }
+  // giflib creates files readable by their owner only; installation files are for everyone.
+  std::error_code ec;
+  std::filesystem::permissions(path, std::filesystem::perms(0644), ec);
+  if (ec) {
+    error = "can't set the mode of " + path + ": " + ec.message();
     return false;
   }
   return true;

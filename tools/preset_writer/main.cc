@@ -1,0 +1,50 @@
+// Writes the installation's effect presets with previews of a sample picture:
+//   preset_writer OUTPUT_FOLDER PICTURE BITMAPS_DAT
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "imaging/presets/preset_format.h"
+#include "imaging/presets/preset_preview.h"
+#include "platform/file_io.h"
+#include "shipped_presets.h"
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: preset_writer OUTPUT_FOLDER PICTURE BITMAPS_DAT\n");
+    return 2;
+  }
+  auto resampler = tamo::ResamplerLibrary::Load(argv[3]);
+  if (!resampler) {
+    std::fprintf(stderr, "preset_writer: %s\n", resampler.error().message.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(argv[1], ec);
+  tamo::PresetPreviewRenderer render = tamo::PictureFilePreviewRenderer(argv[2], **resampler);
+  for (const preset_writer::ShippedPreset& p : preset_writer::ShippedPresets()) {
+    std::vector<uint8_t> previews[2];
+    for (int high = 0; high < (tamo::PresetHasHighlighted(p.settings) ? 2 : 1); ++high) {
+      auto canvas = render(p.settings, high != 0);
+      auto jpeg = canvas ? tamo::EncodePresetPreview(*canvas, **resampler)
+                         : tamo::Result<std::vector<uint8_t>>(canvas.error());
+      if (!jpeg) {
+        std::fprintf(stderr, "preset_writer: %s: %s\n", std::string(p.name).c_str(),
+                     jpeg.error().message.c_str());
+        return 1;
+      }
+      previews[high] = std::move(*jpeg);
+    }
+    // Written under the exact name: a rebuild replaces the file instead of numbering a copy.
+    std::string path = (std::filesystem::path(argv[1]) /
+                        (std::string(p.name) + std::string(tamo::kPresetExtension)))
+                           .string();
+    tamo::Status s =
+        tamo::WriteFileAtomic(path, tamo::SerializePreset(p.settings, previews[0], previews[1]));
+    if (!s) {
+      std::fprintf(stderr, "preset_writer: %s\n", s.message().c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
