@@ -1,11 +1,343 @@
+// tamo-cli upload: sends a built gallery to an FTP server with the upload engine, showing its
+// progress on a terminal, asking before overwriting when told to, and listing the files that
+// could not be sent.
+
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "publish/ftp_settings.h"
+#include "publish/password_store.h"
+#include "publish/upload_job.h"
 
 namespace tamo::cli {
+namespace {
 
-int RunUpload(int, char**) {
-  PrintError("this command is not available yet");
-  return 1;
+constexpr std::string_view kUsage =
+    "Usage: tamo-cli upload (WORKSPACE.gw | --folder DIR [--subfolder NAME]...) [OPTIONS]\n"
+    "Upload a built gallery by FTP: the output folder's files, then those of each role\n"
+    "subfolder (images, thumbs, pages, graphics placed in a subfolder).\n\n"
+    "Options:\n"
+    "  --folder DIR          the gallery's output folder\n"
+    "  --subfolder NAME      a role subfolder below it to upload as well (repeatable)\n"
+    "  --server HOST         FTP server name\n"
+    "  --port P              server port (default 21)\n"
+    "  --user U              user name\n"
+    "  --password-stdin      read the password from the first line of standard input\n"
+    "  --remember-password   keep the password in the desktop secret store\n"
+    "  --remote-dir D        folder on the server, relative to the login folder\n"
+    "  --passive, --active   FTP mode (default active, as a new workspace)\n"
+    "  --overwrite MODE      existing remote files: ask (default), all, none\n"
+    "  -h, --help            show this help\n\n"
+    "Without --password-stdin the password comes from the secret store when it is remembered,\n"
+    "else it is asked for on the terminal. Exit code 0 only when every file was sent.\n";
+
+volatile sig_atomic_t g_interrupted = 0;
+void OnInterrupt(int) { g_interrupted = 1; }
+
+struct Options {
+  std::string workspace;
+  std::string folder;
+  std::vector<std::string> subfolders;
+  std::optional<std::string> server, user, remote_dir;
+  std::optional<uint16_t> port;
+  std::optional<bool> passive;
+  std::optional<std::string> overwrite;
+  bool password_stdin = false;
+  bool remember = false;
+};
+
+// What is uploaded and how: from a folder now; a workspace fills the same record.
+struct UploadPlan {
+  FtpSettings settings;
+  std::string output_folder;
+  std::vector<std::string> subfolders;
+};
+
+std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--folder") {
+      if (!value(o.folder)) return "--folder needs a folder";
+    } else if (a == "--subfolder") {
+      if (!value(v)) return "--subfolder needs a name";
+      o.subfolders.push_back(v);
+    } else if (a == "--server") {
+      if (!value(v)) return "--server needs a host name";
+      o.server = v;
+    } else if (a == "--user") {
+      if (!value(v)) return "--user needs a name";
+      o.user = v;
+    } else if (a == "--remote-dir") {
+      if (!value(v)) return "--remote-dir needs a folder";
+      o.remote_dir = v;
+    } else if (a == "--port") {
+      if (!value(v)) return "--port needs a number";
+      unsigned p = 0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), p);
+      if (ec != std::errc() || end != v.data() + v.size() || p > 65535) {
+        return "--port takes a number from 0 to 65535";
+      }
+      o.port = static_cast<uint16_t>(p);
+    } else if (a == "--passive" || a == "--active") {
+      o.passive = a == "--passive";
+    } else if (a == "--overwrite") {
+      if (!value(v) || (v != "ask" && v != "all" && v != "none")) {
+        return "--overwrite takes ask, all or none";
+      }
+      o.overwrite = v;
+    } else if (a == "--password-stdin") {
+      o.password_stdin = true;
+    } else if (a == "--remember-password") {
+      o.remember = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return "unknown option '" + std::string(a) + "'";
+    } else if (o.workspace.empty()) {
+      o.workspace = a;
+    } else {
+      return "more than one workspace given";
+    }
+  }
+  if (o.workspace.empty() == o.folder.empty()) return "give either a workspace or --folder";
+  return std::nullopt;
+}
+
+std::optional<std::string> PlanFromFolder(const Options& o, UploadPlan& plan) {
+  plan.output_folder = o.folder;
+  plan.subfolders = o.subfolders;
+  return std::nullopt;
+}
+
+// The command-line options override the record's values.
+std::optional<std::string> ApplyOptions(const Options& o, UploadPlan& plan) {
+  FtpSettings& s = plan.settings;
+  auto set = [](std::span<char> field, const std::optional<std::string>& v,
+                const char* what) -> std::optional<std::string> {
+    if (v && !SetFieldText(field, *v).ok()) return std::string(what) + " is too long";
+    return std::nullopt;
+  };
+  if (auto e = set(s.server, o.server, "the server name")) return e;
+  if (auto e = set(s.user_name, o.user, "the user name")) return e;
+  if (auto e = set(s.remote_directory, o.remote_dir, "the remote directory")) return e;
+  if (o.port) s.port = *o.port;
+  if (o.passive) s.flags = *o.passive ? (s.flags | kFtpPassive) : (s.flags & ~kFtpPassive);
+  if (o.overwrite) {
+    s.flags = *o.overwrite == "all" ? (s.flags | kFtpOverwriteExisting)
+                                    : (s.flags & ~kFtpOverwriteExisting);
+  }
+  if (o.remember) s.flags |= kFtpRememberPassword;
+  NormaliseFtpSettings(s);
+  if (FieldText(s.server).empty()) return "no server given (--server)";
+  return std::nullopt;
+}
+
+// Reads a line from the terminal, with echo off when `hidden`.
+std::optional<std::string> AskTerminal(const char* prompt, bool hidden) {
+  std::FILE* tty = std::fopen("/dev/tty", "r+");
+  if (!tty) return std::nullopt;
+  std::fputs(prompt, tty);
+  std::fflush(tty);
+  termios old{};
+  bool restore = false;
+  if (hidden && tcgetattr(fileno(tty), &old) == 0) {
+    termios quiet = old;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    restore = tcsetattr(fileno(tty), TCSAFLUSH, &quiet) == 0;
+  }
+  char buf[512];
+  bool got = std::fgets(buf, sizeof(buf), tty) != nullptr;
+  if (restore) {
+    tcsetattr(fileno(tty), TCSAFLUSH, &old);
+    std::fputs("\n", tty);
+  }
+  std::fclose(tty);
+  if (!got) return std::nullopt;
+  std::string line(buf);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+std::string ObtainPassword(const Options& o, FtpSettings& s) {
+  if (o.password_stdin) {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  }
+  if (s.flags & kFtpRememberPassword) {
+    auto found = LookupFtpPassword(FieldText(s.server), FieldText(s.user_name));
+    if (found.ok() && found->has_value()) return **found;
+    if (!found.ok()) PrintError(kNoSecretStoreText);
+  }
+  if (isatty(STDIN_FILENO) == 1) {
+    if (auto typed = AskTerminal("Password: ", true)) return *typed;
+  }
+  return {};
+}
+
+int AskOverwriteOnTerminal(const std::string& name, bool& warned) {
+  std::string prompt = std::string(kOverwriteQuestionText) + "\n" + name +
+                       "\n[y]es, [n]o, yes to [a]ll, n[o] to all? ";
+  for (;;) {
+    auto answer = AskTerminal(prompt.c_str(), false);
+    if (!answer) {
+      if (!warned) {
+        PrintError("existing remote files are kept: no terminal to ask (use --overwrite all)");
+        warned = true;
+      }
+      return kOverwriteSkipOne;
+    }
+    if (*answer == "y" || *answer == "yes") return kOverwriteAsk;
+    if (*answer == "n" || *answer == "no") return kOverwriteSkipOne;
+    if (*answer == "a" || *answer == "all") return kOverwriteAll;
+    if (*answer == "o" || *answer == "none") return kOverwriteNone;
+  }
+}
+
+void DrawProgress(uint64_t done, uint64_t total, const std::string& name) {
+  constexpr int kWidth = 30;
+  int filled = total ? static_cast<int>(done * kWidth / total) : kWidth;
+  int percent = total ? static_cast<int>(done * 100 / total) : 100;
+  std::string bar(static_cast<size_t>(filled), '#');
+  bar.resize(kWidth, '.');
+  std::fprintf(stderr, "\r[%s] %3d%% %lluK / %lluK %-30.30s", bar.c_str(), percent,
+               static_cast<unsigned long long>(done / 1024),
+               static_cast<unsigned long long>(total / 1024), name.c_str());
+  std::fflush(stderr);
+}
+
+int Upload(const UploadPlan& plan, std::string password) {
+  const FtpSettings& s = plan.settings;
+  auto queue = std::make_shared<UploadReportQueue>();
+  UploadRequest request;
+  request.server = FieldText(s.server);
+  request.port = s.port;
+  request.user = FieldText(s.user_name);
+  request.password = std::move(password);
+  request.remote_directory = FieldText(s.remote_directory);
+  request.overwrite = s.flags & kFtpOverwriteExisting;
+  request.passive = s.flags & kFtpPassive;
+  request.delete_sent_on_abort = s.flags & kFtpDeleteIfAborted;
+  request.output_folder = plan.output_folder;
+  request.subfolders = plan.subfolders;
+  request.job_id = 1;
+  request.reports = queue;
+  std::shared_ptr<UploadJob> job = StartUpload(std::move(request));
+  if (!job) {
+    PrintError("the upload could not start: no network session could be set up");
+    return 1;
+  }
+
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+
+  const bool progress = StderrIsTerminal();
+  bool warned = false, aborting = false, bar_shown = false;
+  uint64_t total = 0;
+  std::string current;
+  std::vector<std::string> failed;
+  int result = -1;
+  while (result < 0) {
+    if (g_interrupted && !aborting) {
+      aborting = true;
+      AbortUpload(*job);
+      std::fprintf(stderr, "\n%s\n", std::string(kAbortingText).c_str());
+    }
+    auto report = queue->WaitPop(std::chrono::milliseconds(100));
+    if (!report) continue;
+    switch (report->kind) {
+      case UploadReportKind::kTotalBytes:
+        total = report->value;
+        break;
+      case UploadReportKind::kFileStart:
+        current = report->name;
+        break;
+      case UploadReportKind::kBytesDone:
+        if (progress) {
+          DrawProgress(report->value, total, current);
+          bar_shown = true;
+        }
+        break;
+      case UploadReportKind::kOverwriteQuestion: {
+        if (bar_shown) std::fputs("\n", stderr);
+        int answer = aborting ? kOverwriteSkipOne : AskOverwriteOnTerminal(report->name, warned);
+        AnswerOverwrite(*job, answer);
+        break;
+      }
+      case UploadReportKind::kFileFailed:
+        failed.push_back(report->name);
+        break;
+      case UploadReportKind::kFinished:
+        result = static_cast<int>(report->value);
+        break;
+      default:
+        break;
+    }
+  }
+  job->Join();
+  if (bar_shown) std::fputs("\n", stderr);
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+
+  if (!failed.empty()) {
+    std::fprintf(stderr, "%s\n", std::string(kFailedFilesText).c_str());
+    for (const std::string& name : failed) std::fprintf(stderr, "  %s\n", name.c_str());
+  }
+  std::string text(UploadResultText(result));
+  if (result != kUploadDone) {
+    PrintError(text.empty() ? "upload failed with code " + std::to_string(result) : text);
+    return 1;
+  }
+  std::printf("%s\n", text.c_str());
+  return failed.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunUpload(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::fputs(std::string(kUsage).c_str(), stdout);
+    return 0;
+  }
+  Options options;
+  if (auto error = ParseArgs(argc, argv, options)) return UsageError("upload", *error);
+  UploadPlan plan;
+  if (!options.workspace.empty()) {
+    PrintError("uploading from a workspace file is not available yet; use --folder");
+    return 2;
+  }
+  if (auto error = PlanFromFolder(options, plan)) {
+    PrintError(*error);
+    return 1;
+  }
+  if (auto error = ApplyOptions(options, plan)) return UsageError("upload", *error);
+
+  std::string password = ObtainPassword(options, plan.settings);
+  if ((plan.settings.flags & kFtpRememberPassword) && options.password_stdin) {
+    Status st = RememberFtpPassword(plan.settings, password);
+    if (!st.ok()) PrintError(kNoSecretStoreText);
+  }
+  return Upload(plan, std::move(password));
 }
 
 }  // namespace tamo::cli
