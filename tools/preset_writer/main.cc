@@ -23,24 +23,17 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(argv[1], ec);
   tamo::PresetPreviewRenderer render = tamo::PictureFilePreviewRenderer(argv[2], **resampler);
   for (const preset_writer::ShippedPreset& p : preset_writer::ShippedPresets()) {
-    std::vector<uint8_t> previews[2];
-    for (int high = 0; high < (tamo::PresetHasHighlighted(p.settings) ? 2 : 1); ++high) {
-      auto canvas = render(p.settings, high != 0);
-      auto jpeg = canvas ? tamo::EncodePresetPreview(*canvas, **resampler)
-                         : tamo::Result<std::vector<uint8_t>>(canvas.error());
-      if (!jpeg) {
-        std::fprintf(stderr, "preset_writer: %s: %s\n", std::string(p.name).c_str(),
-                     jpeg.error().message.c_str());
-        return 1;
-      }
-      previews[high] = std::move(*jpeg);
+    auto file = tamo::MakePresetFile(p.settings, render, **resampler);
+    if (!file) {
+      std::fprintf(stderr, "preset_writer: %s: %s\n", std::string(p.name).c_str(),
+                   file.error().message.c_str());
+      return 1;
     }
     // Written under the exact name: a rebuild replaces the file instead of numbering a copy.
     std::string path = (std::filesystem::path(argv[1]) /
                         (std::string(p.name) + std::string(tamo::kPresetExtension)))
                            .string();
-    tamo::Status s =
-        tamo::WriteFileAtomic(path, tamo::SerializePreset(p.settings, previews[0], previews[1]));
+    tamo::Status s = tamo::WriteFileAtomic(path, *file);
     if (!s) {
       std::fprintf(stderr, "preset_writer: %s\n", s.message().c_str());
       return 1;

@@ -70,11 +70,9 @@ Result<std::vector<uint8_t>> EncodePresetPreview(const ImageBuffer& canvas,
   return jpeg;
 }
 
-Result<std::string> SavePreset(const PresetFolders& folders, std::string_view name,
-                               const EffectSettings& settings, const PresetPreviewRenderer& render,
-                               const ResamplerLibrary& resampler) {
-  // Checked before the rendering, which is the slow part.
-  if (Result<std::string> path = UniquePresetPath(folders, name); !path) return path;
+Result<std::vector<uint8_t>> MakePresetFile(const EffectSettings& settings,
+                                            const PresetPreviewRenderer& render,
+                                            const ResamplerLibrary& resampler) {
   std::vector<uint8_t> previews[2];
   for (int highlighted = 0; highlighted < (PresetHasHighlighted(settings) ? 2 : 1); ++highlighted) {
     Result<ImageBuffer> canvas = render(settings, highlighted != 0);
@@ -83,7 +81,17 @@ Result<std::string> SavePreset(const PresetFolders& folders, std::string_view na
     if (!jpeg) return jpeg.error();
     previews[highlighted] = std::move(*jpeg);
   }
-  return WritePresetFile(folders, name, SerializePreset(settings, previews[0], previews[1]));
+  return SerializePreset(settings, previews[0], previews[1]);
+}
+
+Result<std::string> SavePreset(const PresetFolders& folders, std::string_view name,
+                               const EffectSettings& settings, const PresetPreviewRenderer& render,
+                               const ResamplerLibrary& resampler) {
+  // Checked before the rendering, which is the slow part.
+  if (Result<std::string> path = UniquePresetPath(folders, name); !path) return path;
+  Result<std::vector<uint8_t>> file = MakePresetFile(settings, render, resampler);
+  if (!file) return file.error();
+  return WritePresetFile(folders, name, *file);
 }
 
 Result<ImageBuffer> ReadPresetPreview(const std::string& path, bool highlighted) {

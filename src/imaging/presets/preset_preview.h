@@ -38,6 +38,11 @@ PresetPreviewRenderer PictureFilePreviewRenderer(std::string picture,
 Result<std::vector<uint8_t>> EncodePresetPreview(const ImageBuffer& canvas,
                                                  const ResamplerLibrary& resampler);
 
+// The whole preset file for `settings`: header, blocks and the rendered previews.
+Result<std::vector<uint8_t>> MakePresetFile(const EffectSettings& settings,
+                                            const PresetPreviewRenderer& render,
+                                            const ResamplerLibrary& resampler);
+
 // Saves `settings` as a new preset under the unique name for `name` with both previews and
 // returns the file's path. Nothing is written when rendering or encoding fails.
 Result<std::string> SavePreset(const PresetFolders& folders, std::string_view name,
