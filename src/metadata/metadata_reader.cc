@@ -59,25 +59,9 @@ class MemorySource : public ByteSource {
   size_t pos_ = 0;
 };
 
+// 0xC0-0xCF without the Huffman (C4), arithmetic-coding (CC) and reserved (C8) codes.
 bool IsFrameHeader(int marker) {
-  switch (marker) {
-    case 0xC0:
-    case 0xC1:
-    case 0xC2:
-    case 0xC3:
-    case 0xC5:
-    case 0xC6:
-    case 0xC7:
-    case 0xC9:
-    case 0xCA:
-    case 0xCB:
-    case 0xCD:
-    case 0xCE:
-    case 0xCF:
-      return true;
-    default:
-      return false;
-  }
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 // The working state of one read. Retained segments are only counted: nothing reads their

@@ -120,4 +120,10 @@ MetadataTagValues SetMetadataTags(PictureMetadata& cache, const std::string& sou
   return FormatMetadataTags(records->exif, records->iptc);
 }
 
+MetadataTagValues SetMetadataTags(std::shared_ptr<PictureMetadata>& cache,
+                                  const std::string& source_path) {
+  if (cache == nullptr) cache = std::make_shared<PictureMetadata>();
+  return SetMetadataTags(*cache, source_path);
+}
+
 }  // namespace tamo

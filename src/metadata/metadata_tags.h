@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,5 +43,9 @@ MetadataTagValues FormatMetadataTags(const ExifInfo& exif, const IptcInfo& iptc)
 // The tags of a picture: reads its metadata on first use (see EnsurePictureMetadata) and
 // formats it; all tags are empty when nothing was found.
 MetadataTagValues SetMetadataTags(PictureMetadata& cache, const std::string& source_path);
+
+// As above for a cache held by pointer (as a picture entry holds it), created when absent.
+MetadataTagValues SetMetadataTags(std::shared_ptr<PictureMetadata>& cache,
+                                  const std::string& source_path);
 
 }  // namespace tamo

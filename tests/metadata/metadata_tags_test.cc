@@ -111,10 +111,11 @@ TEST(MetadataTags, CacheReadsOnceAndNeverRetriesAFailure) {
   write(testing::Soi());  // a changed file is not read again
   EXPECT_EQ(SetMetadataTags(cache, path)[Index("exifcameramake")], "First");
 
-  PictureMetadata failed;
+  std::shared_ptr<PictureMetadata> failed;  // as a picture entry holds it
   EXPECT_EQ(SetMetadataTags(failed, path), MetadataTagValues{});
-  EXPECT_EQ(failed.state, MetadataState::Failed);
-  EXPECT_EQ(failed.records, nullptr);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->state, MetadataState::Failed);
+  EXPECT_EQ(failed->records, nullptr);
   write(good);
   EXPECT_EQ(SetMetadataTags(failed, path)[Index("exifcameramake")], "");
   EXPECT_EQ(SetMetadataTags(failed, path)[Index("exifwidth")], "");
