@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 #include "document/record_bytes.h"
+#include "document/store_format.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
@@ -26,161 +26,6 @@ constexpr std::string_view kTipName = "TipVal";
 constexpr std::string_view kFtpName = "FTPData";
 constexpr std::string_view kRecentNames[kRecentWorkspaceCount] = {
     "RecentWorkspace1", "RecentWorkspace2", "RecentWorkspace3", "RecentWorkspace4"};
-
-struct StoredValue {
-  std::string name;
-  StoreValueType type;
-  std::vector<uint8_t> bytes;  // texts without their NUL; numbers as 4 bytes
-};
-
-std::string_view TypeName(StoreValueType type) {
-  switch (type) {
-    case StoreValueType::kBinary:
-      return "binary";
-    case StoreValueType::kText:
-      return "text";
-    case StoreValueType::kNumber:
-      return "number";
-  }
-  return "binary";
-}
-
-std::optional<StoreValueType> TypeFromName(std::string_view name) {
-  for (StoreValueType t :
-       {StoreValueType::kBinary, StoreValueType::kText, StoreValueType::kNumber}) {
-    if (name == TypeName(t)) return t;
-  }
-  return std::nullopt;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-constexpr char kHex[] = "0123456789abcdef";
-
-bool ValidName(std::string_view name) {
-  if (name.empty()) return false;
-  for (char c : name) {
-    if (c <= ' ' || c == 0x7F) return false;
-  }
-  return true;
-}
-
-std::string EncodeValue(const StoredValue& v) {
-  std::string out;
-  switch (v.type) {
-    case StoreValueType::kBinary:
-      for (uint8_t b : v.bytes) {
-        out.push_back(kHex[b >> 4]);
-        out.push_back(kHex[b & 15]);
-      }
-      break;
-    case StoreValueType::kText:
-      // Control bytes and '%' are escaped so that every value stays on its line.
-      for (uint8_t b : v.bytes) {
-        if (b < 0x20 || b == '%' || b == 0x7F) {
-          out.push_back('%');
-          out.push_back(kHex[b >> 4]);
-          out.push_back(kHex[b & 15]);
-        } else {
-          out.push_back(static_cast<char>(b));
-        }
-      }
-      break;
-    case StoreValueType::kNumber: {
-      int32_t n;
-      std::memcpy(&n, v.bytes.data(), 4);
-      out = std::to_string(n);
-      break;
-    }
-  }
-  return out;
-}
-
-std::optional<std::vector<uint8_t>> DecodeValue(StoreValueType type, std::string_view text) {
-  std::vector<uint8_t> out;
-  switch (type) {
-    case StoreValueType::kBinary:
-      if (text.size() % 2) return std::nullopt;
-      for (size_t i = 0; i < text.size(); i += 2) {
-        int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-      }
-      return out;
-    case StoreValueType::kText:
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-          out.push_back(static_cast<uint8_t>(text[i]));
-          continue;
-        }
-        if (i + 2 >= text.size()) return std::nullopt;
-        int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
-        if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
-        out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-        i += 2;
-      }
-      return out;
-    case StoreValueType::kNumber: {
-      if (text.empty() || text.size() > 11) return std::nullopt;
-      int64_t n = 0;
-      size_t i = text[0] == '-' ? 1 : 0;
-      if (i == text.size()) return std::nullopt;
-      for (; i < text.size(); ++i) {
-        if (text[i] < '0' || text[i] > '9') return std::nullopt;
-        n = n * 10 + (text[i] - '0');
-      }
-      if (text[0] == '-') n = -n;
-      if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
-      int32_t v = static_cast<int32_t>(n);
-      out.resize(4);
-      std::memcpy(out.data(), &v, 4);
-      return out;
-    }
-  }
-  return std::nullopt;
-}
-
-// The values of the store in file order. Lines that do not parse are skipped, so one damaged
-// value does not cost the others.
-std::vector<StoredValue> ParseStore(std::string_view text) {
-  std::vector<StoredValue> values;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    if (line.empty() || line.front() == '#') continue;
-    size_t sp1 = line.find(' ');
-    if (sp1 == std::string_view::npos) continue;
-    size_t sp2 = line.find(' ', sp1 + 1);
-    if (sp2 == std::string_view::npos) continue;
-    std::string_view name = line.substr(0, sp1);
-    auto type = TypeFromName(line.substr(sp1 + 1, sp2 - sp1 - 1));
-    if (!ValidName(name) || !type) continue;
-    auto bytes = DecodeValue(*type, line.substr(sp2 + 1));
-    if (!bytes) continue;
-    std::erase_if(values, [&](const StoredValue& v) { return v.name == name; });
-    values.push_back(StoredValue{std::string(name), *type, std::move(*bytes)});
-  }
-  return values;
-}
-
-std::string FormatStore(const std::vector<StoredValue>& values) {
-  std::string out = "# Tamo preferences: name type value\n";
-  for (const StoredValue& v : values) {
-    out += v.name;
-    out += ' ';
-    out += TypeName(v.type);
-    out += ' ';
-    out += EncodeValue(v);
-    out += '\n';
-  }
-  return out;
-}
 
 // Creates the folder and its missing parents, private to the user.
 Status MakeFolders(const std::string& folder) {
@@ -217,7 +62,7 @@ PreferencesStore::PreferencesStore(std::string path) : path_(std::move(path)) {}
 
 Status PreferencesStore::WriteValue(std::string_view name, std::span<const uint8_t> bytes,
                                     StoreValueType type) {
-  if (!ValidName(name)) return Error{"bad value name"};
+  if (!IsValidValueName(name)) return Error{"bad value name"};
   if (type == StoreValueType::kNumber && bytes.size() != 4) return Error{"a number is 4 bytes"};
   if (type == StoreValueType::kText &&
       std::find(bytes.begin(), bytes.end(), uint8_t{0}) != bytes.end()) {
@@ -229,7 +74,8 @@ Status PreferencesStore::WriteValue(std::string_view name, std::span<const uint8
     // A store that exists but cannot be read is not overwritten: its other values would be lost.
     auto old = ReadWholeFile(path_, kMaxStoreBytes);
     if (!old.ok()) return old.error();
-    values = ParseStore(std::string_view(reinterpret_cast<const char*>(old->data()), old->size()));
+    values =
+        ParseStoreText(std::string_view(reinterpret_cast<const char*>(old->data()), old->size()));
   }
   StoredValue value{std::string(name), type, std::vector<uint8_t>(bytes.begin(), bytes.end())};
   bool replaced = false;
@@ -241,15 +87,15 @@ Status PreferencesStore::WriteValue(std::string_view name, std::span<const uint8
   }
   if (!replaced) values.push_back(std::move(value));
   if (Status s = MakeFolders(std::string(FolderPart(path_))); !s.ok()) return s;
-  return WriteFileAtomic(path_, FormatStore(values), 0600);
+  return WriteFileAtomic(path_, FormatStoreText(values), 0600);
 }
 
 Result<std::vector<uint8_t>> PreferencesStore::ReadValue(std::string_view name, StoreValueType type,
                                                          size_t buffer_size) const {
   auto file = ReadWholeFile(path_, kMaxStoreBytes);
   if (!file.ok()) return file.error();
-  for (StoredValue& v :
-       ParseStore(std::string_view(reinterpret_cast<const char*>(file->data()), file->size()))) {
+  for (StoredValue& v : ParseStoreText(
+           std::string_view(reinterpret_cast<const char*>(file->data()), file->size()))) {
     if (v.name != name) continue;
     if (v.type != type) return Error{"value " + v.name + " has another type"};
     size_t needed = v.bytes.size() + (type == StoreValueType::kText ? 1 : 0);

@@ -4,8 +4,8 @@
 // file atomically, so a crash leaves the previous store. Reads and writes report failure to
 // the caller and never show anything; a failed read leaves the caller's default. The file is
 // one value per line: name, type (binary, text or number) and the value (hexadecimal bytes,
-// percent-escaped text, or a decimal number). Meant for the user interface thread; the object
-// holds only the path, so separate objects may be used from separate threads.
+// percent-escaped text, or a decimal number; see store_format.h). Meant for the user interface
+// thread; the object holds only the path, so separate objects may be used from separate threads.
 #pragma once
 
 #include <array>
@@ -17,11 +17,10 @@
 #include <vector>
 
 #include "document/preferences.h"
+#include "document/store_format.h"
 #include "platform/result.h"
 
 namespace tamo {
-
-enum class StoreValueType { kBinary, kText, kNumber };
 
 inline constexpr int kRecentWorkspaceCount = 4;
 using RecentWorkspaces = std::array<std::string, kRecentWorkspaceCount>;
