@@ -1,0 +1,171 @@
+#include "generator/build/build_gallery.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "document/fixed_text.h"
+#include "generator/build/build_names.h"
+#include "generator/build/copy_files.h"
+#include "generator/build/output_folders.h"
+#include "generator/build/pictures_stage.h"
+#include "generator/pages/image_pages.h"
+#include "generator/pages/index_pages.h"
+#include "generator/pages/page_step.h"
+#include "generator/pages/picture_tags.h"
+#include "generator/pages/slide_show.h"
+#include "generator/tags/expand.h"
+#include "platform/paths.h"
+
+namespace tamo {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr FolderRoleIndex kRoles[] = {kImagesFolder, kThumbsFolder, kPagesFolder, kGraphicsFolder};
+
+BuildResult Fail(std::string* error, std::string text) {
+  if (error) *error = std::move(text);
+  return BuildResult::kFailed;
+}
+
+// The folder a path lies in, resolved, so that "a/./b" and "a/b" compare equal.
+std::string ResolvedFolder(std::string_view path) {
+  std::string folder = ToForwardSlashes(FolderPart(path));
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
+  return ec ? folder : resolved.lexically_normal().string();
+}
+
+// Restores the fields a build changes for its duration.
+class SavedLayout {
+ public:
+  explicit SavedLayout(BuildContext& ctx)
+      : ctx_(ctx), rows_(ctx.rows), columns_(ctx.columns), no_pages_(ctx.no_image_pages) {}
+  ~SavedLayout() {
+    ctx_.rows = rows_;
+    ctx_.columns = columns_;
+    ctx_.no_image_pages = no_pages_;
+  }
+
+ private:
+  BuildContext& ctx_;
+  int rows_, columns_;
+  bool no_pages_;
+};
+
+}  // namespace
+
+BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, std::string* error,
+                         BuildStats* stats) {
+  if (error) error->clear();
+  const AdvancedSettings& s = ctx.settings;
+  int effective = request | kUseThumbnailEffects;
+  if ((effective & kBuildPages) && s.link_target != kLinkImagePage && s.link_target != kLinkImage) {
+    effective &= ~kBuildImages;  // nothing links to the full-size images
+  }
+
+  if (ctx.output_folder.size() > kMaxBuildPath + 1 || !CreateFolderPath(ctx.output_folder)) {
+    return Fail(error, kCantCreateOutputFolder);
+  }
+
+  // Background images join the copy list.
+  std::string graphics(ctx.RoleFolder(kGraphicsFolder));
+  if (s.use_background_image && !TextOf(s.background_image).empty()) {
+    ctx.copy_list.push_back(ExtraFile{std::string(TextOf(s.background_image)), "", graphics});
+  }
+  if (!ctx.image_background_image.empty()) {
+    ctx.copy_list.push_back(ExtraFile{ctx.image_background_image, "", graphics});
+  }
+
+  // No input may lie in the output folder itself: the build would overwrite or delete it.
+  const std::string out_folder = ResolvedFolder(ctx.output_folder + "x");
+  for (const PictureEntry* p : ctx.pictures) {
+    if (ResolvedFolder(p->source_path) == out_folder) {
+      return Fail(error, std::string("Input file ") + p->source_path +
+                             " is located in the output directory");
+    }
+  }
+  for (const ExtraFile& f : ctx.copy_list) {
+    if (ResolvedFolder(f.source) == out_folder) {
+      return Fail(error,
+                  std::string("Input file ") + f.source + " is located in the output directory");
+    }
+  }
+
+  AssignBaseNames(ctx);
+
+  SavedLayout saved(ctx);
+  const int count = ctx.picture_count();
+  if ((s.option_bits & kAlwaysOnePage) && count > 0) {
+    if (ctx.gallery_type == 2 || ctx.gallery_type == 3) {
+      ctx.columns = (count + ctx.rows - 1) / ctx.rows;
+    } else {
+      ctx.rows = (count + ctx.columns - 1) / ctx.columns;
+    }
+  }
+  if (s.slide_show.type == kSlideShowInImagePages) ctx.no_image_pages = false;
+
+  OverwriteGate gate(env.overwrite_mode, env.ask);
+  TagTable tags = TagTable::Main();
+  tags.ResetValues();
+  SetGalleryTags(tags, ctx);
+
+  if (env.clear_output && (effective & kBuildAll) == kBuildAll) {
+    DeleteFilesInFolder(ctx.output_folder);
+    for (FolderRoleIndex role : kRoles) {
+      std::string_view folder = ctx.RoleFolder(role);
+      if (!folder.empty()) DeleteFilesInFolder(ctx.OutputPath(folder, ""));
+    }
+  }
+  for (FolderRoleIndex role : kRoles) {
+    std::string_view folder = ctx.RoleFolder(role);
+    if (folder.empty()) continue;
+    std::string path = ctx.OutputPath(folder, "");
+    if (path.size() > kMaxBuildPath + 1 || !CreateFolderPath(path)) {
+      return Fail(error, kCantCreateOutputFolder);
+    }
+  }
+
+  // Overlays are rendered once for the build; texts with tags are rendered per picture.
+  TextRenderer renderer;
+  PreparedOverlays prepared;
+  const bool with_overlays = env.overlays && !env.overlays->objects().empty();
+  if (with_overlays) {
+    TextExpander expand = [&tags](std::string_view text) { return ExpandText(tags, text); };
+    prepared =
+        PrepareOverlays(*env.overlays, (effective & kBuildImages) ? count : 0, ctx.image_width,
+                        ctx.image_height, expand, renderer, env.overlay_cache);
+  }
+
+  auto finish = [&](BuildResult r) {
+    if (with_overlays) ReleaseOverlays(prepared);
+    tags.ReleaseValues();
+    env.overwrite_mode = gate.mode();
+    return r;
+  };
+
+  PicturesStage stage{ctx, env, gate, tags, with_overlays ? &prepared : nullptr, effective, stats};
+  if (BuildResult r = RunPicturesStage(stage, error); r != BuildResult::kOk) return finish(r);
+
+  const bool preview = effective & kBuildPreview;
+  if (effective & kBuildPages) {
+    PageStep step{ctx, tags, [&](const std::string& path) {
+                    bool write = gate.Confirm(path);
+                    if (write && stats) ++stats->pages_written;
+                    return write;
+                  }};
+    Status st;
+    if (ctx.frames_used) st = WriteFrameSetPage(step);
+    if (st) st = WriteIndexPages(step, preview);
+    if (st && !ctx.no_image_pages) st = WriteImagePages(step, preview);
+    if (st && s.slide_show.type == kSlideShowSeparatePage) st = WriteSlideShowPage(step);
+    if (!st) return finish(Fail(error, st.message()));
+  }
+
+  CopyExtraFiles(ctx, gate, stats ? &stats->files_copied : nullptr);
+
+  if (env.progress && env.progress(100)) return finish(BuildResult::kCancelled);
+  return finish(preview ? BuildResult::kPreviewDone : BuildResult::kOk);
+}
+
+}  // namespace tamo

@@ -1,0 +1,70 @@
+// BuildGallery: the single entry of the generator. It turns a prepared BuildContext (settings,
+// title, pictures in gallery order, navigation records, table strings) into the files of the
+// gallery: output and role folders, unique picture names, full-size images with overlays,
+// normal and highlighted thumbnails, the pages, and the copied buttons and background images.
+// The pictures stage runs on `jobs` worker threads and writes the same files as a serial build;
+// everything else runs on the calling (build) thread. One build per context at a time.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+#include "document/preferences.h"
+#include "generator/build/build_request.h"
+#include "generator/build/overwrite_gate.h"
+#include "generator/pages/build_context.h"
+#include "imaging/effects/effect_settings.h"
+#include "imaging/overlay/overlay_object.h"
+#include "imaging/overlay/overlays.h"
+#include "imaging/resize/resampler.h"
+
+namespace tamo {
+
+// Reports progress 0-100; returns true when the user asked to stop.
+using BuildProgress = std::function<bool(int percent)>;
+
+// What a build uses besides its context.
+struct BuildEnvironment {
+  const ResamplerLibrary* resampler = nullptr;  // required
+  EffectSettings effects{};                     // the thumbnail effects, as snapshot for the build
+  const OverlayList* overlays = nullptr;        // none: no overlays
+  OverlayExpansionCache* overlay_cache = nullptr;  // kept between builds by the workspace
+  // Preferences. The mode may turn from Ask into Always during the build ("Always overwrite ").
+  OverwriteMode overwrite_mode = kOverwriteAlways;
+  AskOverwrite ask;
+  bool resize_small = false;  // "Resize small pictures to target size"
+  bool clear_output = false;  // "Clear output folder before build"
+  int jobs = 0;               // worker threads of the pictures stage; 0: one per core
+  BuildProgress progress;     // may be empty
+  // Notices that do not stop the build (an overlay drawn without its expansion cache).
+  std::function<void(const std::string&)> notice;
+};
+
+// What a build did, for summaries.
+struct BuildStats {
+  std::atomic<int> images_written{0};
+  std::atomic<int> thumbnails_written{0};
+  std::atomic<int> pages_written{0};
+  std::atomic<int> files_copied{0};
+  int files_written() const {
+    return images_written + thumbnails_written + pages_written + files_copied;
+  }
+};
+
+// The error texts of a failed build.
+inline constexpr char kCantCreateOutputFolder[] = "Can't create output folder";
+inline constexpr char kInputInOutputFolder[] = "Input file %s is located in the output directory";
+inline constexpr char kCantWriteFile[] = "Can't write to file %s";
+inline constexpr char kCantReadFile[] = "Can't read from file %s";
+inline constexpr char kFileNameTooLong[] = "File name is too long";
+// The front end's line for a failed build, with the error text after it.
+inline constexpr char kCantGenerateGallery[] = "Can't generate gallery.";
+
+// Builds the gallery. On kFailed, `error` holds one line. The picture entries receive their
+// names and sizes; rows, columns and the no-image-pages flag are restored before returning.
+// Requires: env.resampler set; ctx.output_folder ends in "/".
+BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, std::string* error,
+                         BuildStats* stats = nullptr);
+
+}  // namespace tamo

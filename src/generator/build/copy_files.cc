@@ -1,0 +1,38 @@
+#include "generator/build/copy_files.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "generator/build/output_folders.h"
+#include "imaging/buttons/gif_recolor.h"
+#include "platform/paths.h"
+
+namespace tamo {
+
+namespace fs = std::filesystem;
+
+void CopyExtraFiles(const BuildContext& ctx, OverwriteGate& gate, std::atomic<int>* copied) {
+  for (const ExtraFile& f : ctx.copy_list) {
+    std::string name = f.target_name.empty() ? std::string(StemOf(f.source)) : f.target_name;
+    name.append(ExtensionOf(f.source));
+    std::string target = ctx.OutputPath(f.target_subfolder, name);
+    if (target.size() > kMaxBuildPath || !gate.Confirm(target)) continue;
+    std::error_code ec;
+    if (!f.target_subfolder.empty()) fs::create_directories(FolderPart(target), ec);
+    fs::copy_file(f.source, target, fs::copy_options::overwrite_existing, ec);
+    if (ec) continue;
+    // A read-only source must not leave a read-only copy that the next build cannot replace.
+    struct stat st {};
+    if (stat(target.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) {
+      chmod(target.c_str(), st.st_mode | S_IWUSR);
+    }
+    if (copied) ++*copied;
+    if (f.recolour && ExtensionOf(f.source) == ".gif") {
+      RecolorGifFile(target, f.hue, static_cast<float>(f.lightness * 0.001), f.saturation);
+    }
+  }
+}
+
+}  // namespace tamo

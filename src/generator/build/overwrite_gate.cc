@@ -1,0 +1,33 @@
+#include "generator/build/overwrite_gate.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tamo {
+
+bool FileExistsForReading(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool OverwriteGate::Confirm(const std::string& path) {
+  if (mode_ == kOverwriteAlways || yes_to_all_) return true;
+  if (!FileExistsForReading(path)) return true;
+  if (mode_ == kOverwriteNever || !ask_) return false;
+  OverwriteReply reply = ask_(path);
+  if (reply.always_overwrite) mode_ = kOverwriteAlways;
+  switch (reply.answer) {
+    case OverwriteAnswer::kNo:
+      return false;
+    case OverwriteAnswer::kYesToAll:
+      yes_to_all_ = true;
+      return true;
+    case OverwriteAnswer::kYes:
+      return true;
+  }
+  return false;
+}
+
+}  // namespace tamo

@@ -1,0 +1,30 @@
+// The pictures stage of a build: for each picture its full-size image (decode, quarter turns,
+// resize, overlays, JPEG) and its normal and highlighted thumbnails. Pictures are handed out
+// in order to a pool of workers; each worker owns all of its buffers, its copy of the tag table
+// and its text renderer, and writes only its own picture's entry and files, so the files are
+// the same as those of a serial build. Progress, cancel and failures are looked at in picture
+// order on the build thread.
+#pragma once
+
+#include <string>
+
+#include "generator/build/build_gallery.h"
+#include "generator/build/overwrite_gate.h"
+#include "generator/tags/tag_table.h"
+
+namespace tamo {
+
+struct PicturesStage {
+  BuildContext& ctx;
+  BuildEnvironment& env;
+  OverwriteGate& gate;
+  const TagTable& tags;              // the build's table with the gallery tags set
+  const PreparedOverlays* overlays;  // null: none
+  int request = 0;                   // effective BuildRequest bits
+  BuildStats* stats = nullptr;
+};
+
+// Runs the stage. Returns kOk, kCancelled, or kFailed with `error` set.
+BuildResult RunPicturesStage(PicturesStage& stage, std::string* error);
+
+}  // namespace tamo
