@@ -16,10 +16,12 @@ enum class NotificationKind : uint16_t {
   kLoadingFinished = 0x8004,
   kClearForLoading = 0x8011,  // the workspace reader asks for an empty list
   kThreadEnded = 0x8016,
-  kBuildStarted = 0x9001,
-  kBuildFinished = 0x9002,   // value1 BuildResult
-  kStartupDone = 0x9003,     // value1 the startup flag
-  kSortKeyCleared = 0x9004,  // the list's order changed: the sort menu shows no key
+  kOpenStartupWorkspace = 0x801a,
+  kBuildStarted = 0x801b,
+  kBuildFinished = 0x801c,  // value1 BuildResult, value2 the request
+  kStartupDone = 0x801d,    // value2 the startup flag
+  // Ours: the list's order changed, so the sort menu shows no key.
+  kSortKeyCleared = 0x8100,
 };
 
 struct Notification {
