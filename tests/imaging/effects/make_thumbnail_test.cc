@@ -4,8 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "imaging/decode/image_loader.h"
 
@@ -147,6 +150,26 @@ TEST_F(MakeThumbnailTest, UndecodableAndTinySources) {
   EXPECT_EQ(t.width, 140);
   for (int y = 0; y < t.height; ++y)
     for (int x = 0; x < t.width; ++x) ASSERT_NE(t.pixels.RowFromTop(y)[x] >> 24, 255u);
+}
+
+TEST_F(MakeThumbnailTest, ThreadsMakeTheSameThumbnail) {
+  ThumbnailRequest r;
+  r.picture = Picture("photo.jpg");
+  r.want_pixels = true;
+  r.highlighted = true;
+  ThumbnailResult serial = Make(DefaultEffectSettings(), r);
+  ASSERT_EQ(serial.result, 1);
+  std::vector<ThumbnailResult> results(6);
+  {
+    std::vector<std::jthread> threads;
+    for (ThumbnailResult& out : results) {
+      threads.emplace_back([&] { out = Make(DefaultEffectSettings(), r); });
+    }
+  }
+  for (const ThumbnailResult& t : results) {
+    ASSERT_EQ(t.pixels.pixel_bytes(), serial.pixels.pixel_bytes());
+    EXPECT_EQ(std::memcmp(t.pixels.data(), serial.pixels.data(), t.pixels.pixel_bytes()), 0);
+  }
 }
 
 }  // namespace

@@ -141,6 +141,24 @@ TEST(RenderEffectsTest, NegativeShiftCastsTheShadowLeft) {
   EXPECT_EQ(s.trimmed.x + s.trimmed.width - (fx + 122), 6);
 }
 
+TEST(RenderEffectsTest, JpegPreviewMeasuresAndShowsTheCompression) {
+  EffectValues v = Colourful();
+  EffectState plain = Render(v);
+  EffectState s = MakeEffectState(v, 30);
+  s.resized = Picture(120, 100);
+  s.jpeg_preview = true;
+  ASSERT_TRUE(RenderEffects(s, nullptr));
+  EXPECT_GT(s.jpeg_bytes, 500);
+  long changed = 0;
+  for (int y = 0; y < s.composite.height(); ++y)
+    for (int x = 0; x < s.composite.width(); ++x) {
+      uint32_t a = Top(s.composite, x, y), b = Top(plain.composite, x, y);
+      ASSERT_EQ(a >> 24, b >> 24) << "alpha classes survive";
+      changed += a != b;
+    }
+  EXPECT_GT(changed, 1000) << "random pixels at quality 30 come back altered";
+}
+
 TEST(RenderEffectsTest, PreviewReuseGivesTheSameResultAsAFreshRendering) {
   EffectValues v = Colourful();
   std::vector<std::function<void(EffectValues&)>> steps = {

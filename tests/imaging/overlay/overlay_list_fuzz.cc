@@ -1,0 +1,27 @@
+// Fuzzes the overlay stream of workspace files and drawing what it holds: any bytes must
+// read or be refused, and any record read must draw without harm.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "imaging/overlay/overlays.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  tamo::OverlayList list;
+  if (!list.Read(std::span<const uint8_t>(data, size))) return 0;
+  if (list.objects().size() > 4) list.objects().resize(4);
+  for (tamo::OverlayObject& o : list.objects()) {
+    // Image paths would open arbitrary files; the decoders have their own fuzzers.
+    if (o.kind == static_cast<uint8_t>(tamo::OverlayKind::kImage)) o.text[0] = 0;
+  }
+  static tamo::TextRenderer renderer;
+  tamo::OverlayExpansionCache cache;
+  tamo::PreparedOverlays prepared =
+      tamo::PrepareOverlays(list, 2, 64, 48, nullptr, renderer, &cache);
+  tamo::ImageBuffer image;
+  if (!image.Allocate(64, 48)) return 0;
+  (void)tamo::ApplyOverlays(image, 1, prepared, nullptr, renderer);
+  (void)tamo::OverlayNeedsRebuild(list, 1, cache, nullptr);
+  tamo::ReleaseOverlays(prepared);
+  return 0;
+}
