@@ -175,7 +175,9 @@ std::optional<std::string> AskTerminal(const char* prompt, bool hidden) {
   return line;
 }
 
-std::string ObtainPassword(const Options& o, FtpSettings& s) {
+// The password from stdin, the secret store or the terminal; `from_store` tells which.
+std::string ObtainPassword(const Options& o, FtpSettings& s, bool& from_store) {
+  from_store = false;
   if (o.password_stdin) {
     std::string line;
     std::getline(std::cin, line);
@@ -184,7 +186,10 @@ std::string ObtainPassword(const Options& o, FtpSettings& s) {
   }
   if (s.flags & kFtpRememberPassword) {
     auto found = LookupFtpPassword(FieldText(s.server), FieldText(s.user_name));
-    if (found.ok() && found->has_value()) return **found;
+    if (found.ok() && found->has_value()) {
+      from_store = true;
+      return **found;
+    }
     if (!found.ok()) PrintError(kNoSecretStoreText);
   }
   if (isatty(STDIN_FILENO) == 1) {
@@ -332,8 +337,9 @@ int RunUpload(int argc, char** argv) {
   }
   if (auto error = ApplyOptions(options, plan)) return UsageError("upload", *error);
 
-  std::string password = ObtainPassword(options, plan.settings);
-  if ((plan.settings.flags & kFtpRememberPassword) && options.password_stdin) {
+  bool from_store = false;
+  std::string password = ObtainPassword(options, plan.settings, from_store);
+  if ((plan.settings.flags & kFtpRememberPassword) && !from_store && !password.empty()) {
     Status st = RememberFtpPassword(plan.settings, password);
     if (!st.ok()) PrintError(kNoSecretStoreText);
   }
