@@ -14,8 +14,8 @@ namespace tamo {
 namespace {
 
 // The resized picture of a state: the source turned, evened and sized by the resize mode.
-bool ResizeForThumbnail(ImageBuffer& picture, const ThumbnailGeometry& g, int box_w, int box_h,
-                        const ResamplerLibrary& resampler, EffectState& s) {
+bool ResizeForThumbnail(const ImageBuffer& picture, const ThumbnailGeometry& g, int box_w,
+                        int box_h, const ResamplerLibrary& resampler, EffectState& s) {
   if (g.blank) return s.resized.Allocate(box_w, box_h);  // all zero
   ImageBuffer target;
   if (!target.Allocate(g.resample.width, g.resample.height)) return false;
@@ -51,6 +51,22 @@ bool ResizeForThumbnail(ImageBuffer& picture, const ThumbnailGeometry& g, int bo
 }
 
 }  // namespace
+
+bool ResizeForEffects(const ImageBuffer& picture, const ResamplerLibrary& resampler,
+                      EffectState& state) {
+  const int box_w = state.values.thumb_width, box_h = state.values.thumb_height;
+  const ImageBuffer* source = &picture;
+  ImageBuffer even;
+  if (picture.width() % 2 == 1 && picture.width() > 4) {
+    even = picture.Clone();
+    if (even.empty() || !DropOddColumn(even)) return false;
+    source = &even;
+  }
+  ThumbnailGeometry g =
+      ThumbnailSize(static_cast<ResizeMode>(state.values.resize_mode), source->width(),
+                    source->height(), box_w, box_h, state.crop_x, state.crop_y);
+  return ResizeForThumbnail(*source, g, box_w, box_h, resampler, state);
+}
 
 ThumbnailResult MakeThumbnail(const LiveEffectSettings& live, const ResamplerLibrary& resampler,
                               const ThumbnailRequest& request) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "imaging/effects/effect_settings.h"
+#include "imaging/effects/effect_state.h"
 #include "imaging/effects/live_effect_settings.h"
 #include "imaging/image_buffer.h"
 #include "imaging/resize/resampler.h"
@@ -33,6 +34,13 @@ struct ThumbnailResult {
   ImageBuffer pixels;                       // the trimmed thumbnail, when asked for
   std::string error;                        // the decoder's or encoder's message
 };
+
+// Fills `state.resized` (and the fitted size and crop movement) from a decoded picture that is
+// already turned: the width evened, then resized by the state's ResizeMode for its box, as the
+// thumbnail settings sheet's preview needs before RenderEffects. False when memory runs out or
+// the resampler fails.
+bool ResizeForEffects(const ImageBuffer& picture, const ResamplerLibrary& resampler,
+                      EffectState& state);
 
 // Makes the thumbnail with a snapshot of the live settings, taken under their lock.
 ThumbnailResult MakeThumbnail(const LiveEffectSettings& live, const ResamplerLibrary& resampler,
