@@ -86,16 +86,44 @@ bool SkipImageData(GifFileType* gif) {
   return true;
 }
 
+using Palette = std::array<uint32_t, 256>;
+
+// Pixel words of a colour map; indices outside the map (or without any map) are black.
+Palette ColorsOf(const ColorMapObject* map) {
+  Palette colors;
+  colors.fill(0xFF000000u);
+  if (map == nullptr) return colors;
+  for (int i = 0; i < map->ColorCount && i < 256; ++i) {
+    const GifColorType& c = map->Colors[i];
+    colors[i] = 0xFF000000u | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
+  }
+  return colors;
+}
+
+// The logical screen: one colour index per pixel, whether a frame has covered it, and the
+// output pixels. Each frame is coloured with its own map as it is drawn, so the frames of an
+// animation keep their colours; what no frame covers is coloured at the end.
+struct Canvas {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> index;
+  std::vector<uint8_t> painted;
+  uint8_t* out = nullptr;  // bottom-up rows: canvas row r is output row height - 1 - r
+
+  uint8_t* OutAt(int x, int row) const {
+    return out + (static_cast<size_t>(height - 1 - row) * width + x) * 4;
+  }
+};
+
 // Decodes one image record into the canvas. Returns 0 or -3.
-int DrawImage(GifFileType* gif, std::vector<uint8_t>& canvas, int screen_width, int screen_height,
-              std::string& message) {
+int DrawImage(GifFileType* gif, Canvas& canvas, std::string& message) {
   if (DGifGetImageDesc(gif) == GIF_ERROR) {
     message = LibraryMessage(gif->Error);
     return -3;
   }
   const GifImageDesc& image = gif->Image;
   if (image.Left < 0 || image.Top < 0 || image.Width < 0 || image.Height < 0 ||
-      image.Left + image.Width > screen_width || image.Top + image.Height > screen_height) {
+      image.Left + image.Width > canvas.width || image.Top + image.Height > canvas.height) {
     message = kNotConfined;
     return -3;
   }
@@ -104,9 +132,15 @@ int DrawImage(GifFileType* gif, std::vector<uint8_t>& canvas, int screen_width, 
     message = LibraryMessage(gif->Error);
     return -3;
   }
+  const Palette colors = ColorsOf(image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap);
   auto line = [&](int row) {
-    uint8_t* at = canvas.data() + static_cast<size_t>(image.Top + row) * screen_width + image.Left;
-    return DGifGetLine(gif, at, image.Width) != GIF_ERROR;
+    const int y = image.Top + row;
+    const size_t at = static_cast<size_t>(y) * canvas.width + image.Left;
+    if (DGifGetLine(gif, canvas.index.data() + at, image.Width) == GIF_ERROR) return false;
+    std::fill_n(canvas.painted.begin() + static_cast<std::ptrdiff_t>(at), image.Width, 1);
+    uint8_t* out = canvas.OutAt(image.Left, y);
+    for (int x = 0; x < image.Width; ++x, out += 4) StorePixel(out, colors[canvas.index[at + x]]);
+    return true;
   };
   bool ok = true;
   if (image.Interlace) {
@@ -134,24 +168,26 @@ int Decode(Input& input, bool composite, uint32_t fill, PixelSink& sink, std::st
     message = LibraryMessage(error);
     return -1;
   }
-  const int width = gif->SWidth;
-  const int height = gif->SHeight;
-  if (width <= 0 || height <= 0) {
+  Canvas canvas;
+  canvas.width = gif->SWidth;
+  canvas.height = gif->SHeight;
+  if (canvas.width <= 0 || canvas.height <= 0) {
     message = kNotConfined;
     return -3;
   }
   const int transparent = LeadingTransparentIndex(input);
 
-  PixelRequest request = sink.Provide(width, height);
+  PixelRequest request = sink.Provide(canvas.width, canvas.height);
   if (request.pixels == nullptr) {
     if (request.code == -2) message = kNotEnoughMemory;
     return request.code;
   }
-  // The sink accepted width * height * 4 bytes, so the canvas size cannot overflow.
-  std::vector<uint8_t> canvas;
+  canvas.out = request.pixels;
+  // The sink accepted width * height * 4 bytes, so the canvas sizes cannot overflow.
+  const size_t count = static_cast<size_t>(canvas.width) * static_cast<size_t>(canvas.height);
   try {
-    canvas.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
-                  static_cast<uint8_t>(gif->SBackGroundColor));
+    canvas.index.assign(count, static_cast<uint8_t>(gif->SBackGroundColor));
+    canvas.painted.assign(count, 0);
   } catch (const std::bad_alloc&) {
     message = kNotEnoughMemory;
     return -2;
@@ -164,7 +200,7 @@ int Decode(Input& input, bool composite, uint32_t fill, PixelSink& sink, std::st
       return -3;
     }
     if (type == IMAGE_DESC_RECORD_TYPE) {
-      int code = DrawImage(gif.get(), canvas, width, height, message);
+      int code = DrawImage(gif.get(), canvas, message);
       if (code != 0) return code;
     } else if (type == EXTENSION_RECORD_TYPE) {
       int ext_code = 0;
@@ -182,23 +218,21 @@ int Decode(Input& input, bool composite, uint32_t fill, PixelSink& sink, std::st
     }
   } while (type != TERMINATE_RECORD_TYPE);
 
-  // The last image's local map, else the global one; indices outside the map are black.
-  const ColorMapObject* map = gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
-  std::array<uint32_t, 256> colors;
-  colors.fill(0xFF000000u);
-  if (map != nullptr) {
-    for (int i = 0; i < map->ColorCount && i < 256; ++i) {
-      const GifColorType& c = map->Colors[i];
-      colors[i] = 0xFF000000u | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | c.Blue;
-    }
-  }
+  // Uncovered pixels take the background index from the last image's local map, else the
+  // global one; the transparent index shows the cleared or fill value wherever it ended up.
+  const Palette last =
+      ColorsOf(gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap);
   const uint32_t clear = composite ? fill : 0;
-  const size_t stride = static_cast<size_t>(width) * 4;
-  for (int r = 0; r < height; ++r) {
-    const uint8_t* src = canvas.data() + static_cast<size_t>(r) * width;
-    uint8_t* dst = request.pixels + static_cast<size_t>(height - 1 - r) * stride;
-    for (int x = 0; x < width; ++x, dst += 4) {
-      StorePixel(dst, src[x] == transparent ? clear : colors[src[x]]);
+  for (int r = 0; r < canvas.height; ++r) {
+    const size_t row = static_cast<size_t>(r) * canvas.width;
+    uint8_t* out = canvas.OutAt(0, r);
+    for (int x = 0; x < canvas.width; ++x, out += 4) {
+      const uint8_t index = canvas.index[row + x];
+      if (index == transparent) {
+        StorePixel(out, clear);
+      } else if (canvas.painted[row + x] == 0) {
+        StorePixel(out, last[index]);
+      }
     }
   }
   return 0;

@@ -1,6 +1,7 @@
-// GIF decoding through giflib: every image of the file is painted onto one screen-sized
-// canvas of colour indices, which is then coloured with the last image's colour map. Internal
-// to the decoders; per-call state only, any thread.
+// GIF decoding through giflib: every image of the file is painted, in order and in its own
+// colours, onto one canvas of the logical screen's size; the transparent index is the one a
+// graphic control extension right after the screen descriptor names. Internal to the
+// decoders; per-call state only, any thread.
 #pragma once
 
 #include <cstdint>

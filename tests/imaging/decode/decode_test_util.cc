@@ -101,6 +101,22 @@ int MaxDifference(const ImageBuffer& image, const Reference& ref, bool alpha) {
   return worst;
 }
 
+void ExpectMatchesMagick(const TempFolder& tmp, const std::string& source,
+                         std::span<const MagickCase> cases, bool alpha, int least_tolerance) {
+  for (const MagickCase& c : cases) {
+    const std::string path = tmp.Path(c.name);
+    ASSERT_TRUE(Magick("'" + source + "' " + c.options + "'" + path + "'")) << c.name;
+    Loaded loaded = LoadTwice(path);
+    ASSERT_EQ(loaded.code, 0) << c.name << ": " << loaded.error;
+    // ImageMagick keeps the stored row order; decoders apply an orientation tag.
+    const std::string reference = tmp.Path("reference.png");
+    ASSERT_TRUE(Magick("'" + path + "' -auto-orient '" + reference + "'"));
+    EXPECT_LE(MaxDifference(loaded.image, MagickPixels(reference), alpha),
+              std::max(c.tolerance, least_tolerance))
+        << c.name;
+  }
+}
+
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),

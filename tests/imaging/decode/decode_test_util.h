@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ Loaded LoadTwice(const std::string& path, LoadMode mode = LoadMode::kPlain, uint
 // Largest difference of a red, green or blue byte between `image` and `ref`; with `alpha`,
 // alpha bytes count too. Sizes must match (a mismatch gives 1000).
 int MaxDifference(const ImageBuffer& image, const Reference& ref, bool alpha = false);
+
+// A picture ImageMagick writes from a source with `options` (which end with a format prefix
+// such as "BMP3:" or with a space), expected to decode to ImageMagick's own reading of it
+// within max(tolerance, least_tolerance) per byte (16-bit samples round either way).
+struct MagickCase {
+  const char* name;
+  const char* options;
+  int tolerance = 0;
+};
+void ExpectMatchesMagick(const TempFolder& tmp, const std::string& source,
+                         std::span<const MagickCase> cases, bool alpha, int least_tolerance = 0);
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> ReadBytes(const std::string& path);

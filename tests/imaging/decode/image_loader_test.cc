@@ -8,13 +8,8 @@
 
 #include "decode_test_util.h"
 
-namespace tamo {
+namespace tamo::test {
 namespace {
-
-using test::Loaded;
-using test::LoadTwice;
-using test::Magick;
-using test::TempFolder;
 
 TEST(ImageLoader, ExtensionsDecideTheDecoder) {
   struct Case {
@@ -128,7 +123,7 @@ TEST(ImageLoader, HugeDeclaredSizesFailWithoutAllocating) {
   // A JPEG whose frame header claims 65500 x 65500 (16 GiB of pixels, above the default
   // limit of half the memory on any test machine that has less than 32 GiB).
   ASSERT_TRUE(Magick("-size 16x16 xc:gray '" + tmp.Path("small.jpg") + "'"));
-  std::vector<uint8_t> jpeg = test::ReadBytes(tmp.Path("small.jpg"));
+  std::vector<uint8_t> jpeg = ReadBytes(tmp.Path("small.jpg"));
   bool patched = false;
   for (size_t i = 0; i + 9 < jpeg.size(); ++i) {
     if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
@@ -138,7 +133,7 @@ TEST(ImageLoader, HugeDeclaredSizesFailWithoutAllocating) {
     }
   }
   ASSERT_TRUE(patched);
-  test::WriteBytes(tmp.Path("huge.jpg"), jpeg);
+  WriteBytes(tmp.Path("huge.jpg"), jpeg);
   LoadOptions limit;
   limit.max_bytes = size_t{8} << 30;
   Result<ImageBuffer> image = LoadImage(tmp.Path("huge.jpg"), limit);
@@ -153,7 +148,7 @@ TEST(ImageLoader, HugeDeclaredSizesFailWithoutAllocating) {
   bmp.resize(54 + 8 + 2);
   bmp[54 + 8 + 1] = 1;  // end of bitmap
   bmp[46] = 2;          // two palette entries
-  test::WriteBytes(tmp.Path("huge.bmp"), bmp);
+  WriteBytes(tmp.Path("huge.bmp"), bmp);
   Result<ImageBuffer> rle = LoadImage(tmp.Path("huge.bmp"));
   ASSERT_FALSE(rle.ok());
   EXPECT_EQ(rle.error().code, kLoadNoMemory);
@@ -166,10 +161,10 @@ TEST(ImageLoader, EightThreadsDecodeAtOnceAsOneDoes) {
   for (int i = 0; i < 5; ++i) {
     ASSERT_TRUE(Magick("-size 120x90 -seed 7 plasma:fractal '" + tmp.Path(names[i]) + "'"));
   }
-  test::WriteBytes(tmp.Path("bad.tif"), {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0});
-  std::vector<uint8_t> cut = test::ReadBytes(tmp.Path("t.jpg"));
+  WriteBytes(tmp.Path("bad.tif"), {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0});
+  std::vector<uint8_t> cut = ReadBytes(tmp.Path("t.jpg"));
   cut.resize(cut.size() / 2);
-  test::WriteBytes(tmp.Path("bad.jpg"), cut);
+  WriteBytes(tmp.Path("bad.jpg"), cut);
 
   std::vector<Loaded> serial;
   for (const char* name : names) serial.push_back(LoadTwice(tmp.Path(name)));
@@ -206,4 +201,4 @@ TEST(ImageLoader, EightThreadsDecodeAtOnceAsOneDoes) {
 }
 
 }  // namespace
-}  // namespace tamo
+}  // namespace tamo::test

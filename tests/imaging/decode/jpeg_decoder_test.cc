@@ -13,15 +13,8 @@
 #include "decode_test_util.h"
 #include "imaging/decode/image_loader.h"
 
-namespace tamo {
+namespace tamo::test {
 namespace {
-
-using test::Loaded;
-using test::LoadTwice;
-using test::Magick;
-using test::MagickPixels;
-using test::MaxDifference;
-using test::TempFolder;
 
 TEST(JpegDecoder, ThreeByTwoStartsWithTheBottomRow) {
   TempFolder tmp;
@@ -207,7 +200,7 @@ TEST(JpegDecoder, OneCallPicksTheScaleAndReportsTheSourceSize) {
 TEST(JpegDecoder, MemoryStreamDecodesLikeTheFile) {
   TempFolder tmp;
   ASSERT_TRUE(Magick("-size 33x21 -seed 5 plasma:fractal '" + tmp.Path("p.jpg") + "'"));
-  std::vector<uint8_t> bytes = test::ReadBytes(tmp.Path("p.jpg"));
+  std::vector<uint8_t> bytes = ReadBytes(tmp.Path("p.jpg"));
   Loaded file = LoadTwice(tmp.Path("p.jpg"));
   ASSERT_EQ(file.code, 0);
   int w = 0, h = 0;
@@ -229,10 +222,10 @@ TEST(JpegDecoder, MemoryStreamDecodesLikeTheFile) {
 TEST(JpegDecoder, BrokenStreamsFailWithTheLibraryMessage) {
   TempFolder tmp;
   ASSERT_TRUE(Magick("-size 64x64 -seed 9 plasma:fractal '" + tmp.Path("p.jpg") + "'"));
-  std::vector<uint8_t> bytes = test::ReadBytes(tmp.Path("p.jpg"));
+  std::vector<uint8_t> bytes = ReadBytes(tmp.Path("p.jpg"));
   std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + bytes.size() * 2 / 3);
-  test::WriteBytes(tmp.Path("cut.jpg"), cut);
-  test::WriteBytes(tmp.Path("garbage.jpg"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  WriteBytes(tmp.Path("cut.jpg"), cut);
+  WriteBytes(tmp.Path("garbage.jpg"), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 
   Loaded truncated = LoadTwice(tmp.Path("cut.jpg"));
   EXPECT_EQ(truncated.code, kLoadBadFormat);
@@ -254,4 +247,4 @@ TEST(JpegDecoder, BrokenStreamsFailWithTheLibraryMessage) {
 }
 
 }  // namespace
-}  // namespace tamo
+}  // namespace tamo::test
