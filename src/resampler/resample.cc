@@ -10,6 +10,10 @@
 
 #include "resampler/tamo_resample.h"
 
+#if defined(__SSE2__) && !defined(TAMO_RESAMPLE_SCALAR)
+#include <emmintrin.h>
+#endif
+
 #define TAMO_EXPORT __attribute__((visibility("default")))
 
 namespace {
@@ -36,8 +40,11 @@ struct AxisTable {
   std::vector<int32_t> count;
   std::vector<int16_t> weights;  // `stride` slots per target index
   int stride = 0;
+  // The weights two by two, packed into one word each (low half the first), as the SIMD
+  // multiply-add takes them; `stride / 2` words per target index.
+  std::vector<int32_t> pairs;
 
-  bool Build(int n_src, int n_dst) {
+  void Build(int n_src, int n_dst) {
     const double scale = static_cast<double>(n_src) / n_dst;
     const double fscale = std::max(scale, 1.0);
     const double support = kLobes * fscale;
@@ -81,64 +88,147 @@ struct AxisTable {
         weights[static_cast<size_t>(i) * stride + (k - a)] = static_cast<int16_t>(q[k]);
       }
     }
-    return true;
+    pairs.assign(weights.size() / 2, 0);
+    for (size_t k = 0; k < pairs.size(); ++k) {
+      pairs[k] = static_cast<int32_t>(
+          static_cast<uint16_t>(weights[2 * k]) |
+          static_cast<uint32_t>(static_cast<uint16_t>(weights[2 * k + 1])) << 16);
+    }
   }
 };
 
 struct Context {
   int sw = 0, sh = 0, dw = 0, dh = 0;
   AxisTable x, y;
-  std::vector<int32_t> acc;  // one source-width row of 4-byte pixels, vertical sums
-  std::vector<int16_t> mid;  // the same row scaled down to 16 bits
+  std::vector<int16_t> mid;  // one source-width row of vertical sums, 6 fractional bits
 };
 
-// Vertical pass for one target row: mid = sum over the run of weight * source row.
-void VerticalRow(const Context& c, int row, const uint8_t* src, int32_t* __restrict acc,
-                 int16_t* __restrict mid) {
+uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255)); }
+
+int16_t ClampMid(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767)); }
+
+constexpr int32_t kMidRound = 1 << (kMidShift - 1);
+constexpr int32_t kOutRound = 1 << (kOutShift - 1);
+
+// Vertical pass, plain code: elements [from, n) of one target row.
+void VerticalScalar(const Context& c, int row, const uint8_t* src, size_t from,
+                    int16_t* __restrict mid) {
   const size_t n = static_cast<size_t>(c.sw) * 4;
   const int32_t first = c.y.first[row];
   const int32_t count = c.y.count[row];
   const int16_t* w = &c.y.weights[static_cast<size_t>(row) * c.y.stride];
-  {
-    const uint8_t* __restrict s = src + static_cast<size_t>(first) * n;
-    const int32_t w0 = w[0];
-    for (size_t i = 0; i < n; ++i) acc[i] = w0 * s[i];
-  }
-  for (int32_t t = 1; t < count; ++t) {
-    const uint8_t* __restrict s = src + static_cast<size_t>(first + t) * n;
-    const int32_t wt = w[t];
-    for (size_t i = 0; i < n; ++i) acc[i] += wt * s[i];
-  }
-  constexpr int32_t kRound = 1 << (kMidShift - 1);
-  for (size_t i = 0; i < n; ++i) {
-    int32_t v = (acc[i] + kRound) >> kMidShift;
-    mid[i] = static_cast<int16_t>(std::clamp<int32_t>(v, -32768, 32767));
+  for (size_t i = from; i < n; ++i) {
+    int32_t sum = kMidRound;
+    for (int32_t t = 0; t < count; ++t) sum += w[t] * src[static_cast<size_t>(first + t) * n + i];
+    mid[i] = ClampMid(sum >> kMidShift);
   }
 }
 
-uint8_t ClampByte(int32_t v) { return static_cast<uint8_t>(std::clamp<int32_t>(v, 0, 255)); }
-
-// Horizontal pass: one 16-bit row of source width into one target row.
-void HorizontalRow(const Context& c, const int16_t* __restrict mid, uint8_t* __restrict out) {
-  constexpr int32_t kRound = 1 << (kOutShift - 1);
-  for (int x = 0; x < c.dw; ++x) {
-    const int16_t* __restrict w = &c.x.weights[static_cast<size_t>(x) * c.x.stride];
-    const int16_t* __restrict p = mid + static_cast<size_t>(c.x.first[x]) * 4;
-    const int32_t count = c.x.count[x];
-    int32_t s0 = kRound, s1 = kRound, s2 = kRound, s3 = kRound;
-    for (int32_t t = 0; t < count; ++t) {
-      const int32_t wt = w[t];
-      s0 += wt * p[4 * t + 0];
-      s1 += wt * p[4 * t + 1];
-      s2 += wt * p[4 * t + 2];
-      s3 += wt * p[4 * t + 3];
+// Horizontal pass, plain code: target pixels [from, dw) of one row.
+[[maybe_unused]] void HorizontalScalar(const Context& c, const int16_t* mid, int from,
+                                       uint8_t* __restrict out) {
+  for (int x = from; x < c.dw; ++x) {
+    const int16_t* w = &c.x.weights[static_cast<size_t>(x) * c.x.stride];
+    const int16_t* p = mid + static_cast<size_t>(c.x.first[x]) * 4;
+    int32_t s[4] = {kOutRound, kOutRound, kOutRound, kOutRound};
+    for (int32_t t = 0; t < c.x.count[x]; ++t) {
+      for (int k = 0; k < 4; ++k) s[k] += w[t] * p[4 * t + k];
     }
-    out[4 * x + 0] = ClampByte(s0 >> kOutShift);
-    out[4 * x + 1] = ClampByte(s1 >> kOutShift);
-    out[4 * x + 2] = ClampByte(s2 >> kOutShift);
-    out[4 * x + 3] = ClampByte(s3 >> kOutShift);
+    for (int k = 0; k < 4; ++k) out[4 * x + k] = ClampByte(s[k] >> kOutShift);
   }
 }
+
+#if defined(__SSE2__) && !defined(TAMO_RESAMPLE_SCALAR)
+
+// Both passes multiply 16-bit samples by 16-bit weights two taps at a time (pmaddwd), with the
+// same integer arithmetic as the plain code, so the results are identical. Saturating packs do
+// the clamps.
+
+void VerticalRow(const Context& c, int row, const uint8_t* src, int16_t* __restrict mid) {
+  const size_t n = static_cast<size_t>(c.sw) * 4;
+  const int32_t first = c.y.first[row];
+  const int32_t count = c.y.count[row];
+  const int16_t* w = &c.y.weights[static_cast<size_t>(row) * c.y.stride];
+  const int32_t* pairs = &c.y.pairs[static_cast<size_t>(row) * (c.y.stride / 2)];
+  const uint8_t* base = src + static_cast<size_t>(first) * n;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi32(kMidRound);
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m128i a0 = round, a1 = round, a2 = round, a3 = round;
+    const uint8_t* s = base + i;
+    int32_t t = 0;
+    for (; t + 1 < count; t += 2, s += 2 * n) {
+      const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n));
+      const __m128i wp = _mm_set1_epi32(pairs[t / 2]);
+      const __m128i lo = _mm_unpacklo_epi8(ra, rb);
+      const __m128i hi = _mm_unpackhi_epi8(ra, rb);
+      a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wp));
+      a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi8(lo, zero), wp));
+      a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi8(hi, zero), wp));
+      a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi8(hi, zero), wp));
+    }
+    if (t < count) {
+      const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+      const __m128i wp = _mm_set1_epi32(static_cast<uint16_t>(w[t]));
+      const __m128i lo = _mm_unpacklo_epi8(ra, zero);
+      const __m128i hi = _mm_unpackhi_epi8(ra, zero);
+      a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi16(lo, zero), wp));
+      a1 = _mm_add_epi32(a1, _mm_madd_epi16(_mm_unpackhi_epi16(lo, zero), wp));
+      a2 = _mm_add_epi32(a2, _mm_madd_epi16(_mm_unpacklo_epi16(hi, zero), wp));
+      a3 = _mm_add_epi32(a3, _mm_madd_epi16(_mm_unpackhi_epi16(hi, zero), wp));
+    }
+    a0 = _mm_srai_epi32(a0, kMidShift);
+    a1 = _mm_srai_epi32(a1, kMidShift);
+    a2 = _mm_srai_epi32(a2, kMidShift);
+    a3 = _mm_srai_epi32(a3, kMidShift);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + i), _mm_packs_epi32(a0, a1));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + i + 8), _mm_packs_epi32(a2, a3));
+  }
+  VerticalScalar(c, row, src, i, mid);
+}
+
+void HorizontalRow(const Context& c, const int16_t* mid, uint8_t* __restrict out) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i round = _mm_set1_epi32(kOutRound);
+  const int pair_stride = c.x.stride / 2;
+  for (int x = 0; x < c.dw; ++x) {
+    const int16_t* p = mid + static_cast<size_t>(c.x.first[x]) * 4;
+    const int32_t* pairs = &c.x.pairs[static_cast<size_t>(x) * pair_stride];
+    const int32_t count = c.x.count[x];
+    __m128i acc = round;
+    int32_t t = 0;
+    for (; t + 1 < count; t += 2) {
+      // Two neighbouring pixels, channels interleaved tap by tap.
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * t));
+      const __m128i il = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(il, _mm_set1_epi32(pairs[t / 2])));
+    }
+    if (t < count) {
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * t));
+      const __m128i wp = _mm_set1_epi32(
+          static_cast<uint16_t>(c.x.weights[static_cast<size_t>(x) * c.x.stride + t]));
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(_mm_unpacklo_epi16(v, zero), wp));
+    }
+    acc = _mm_srai_epi32(acc, kOutShift);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(acc, acc), zero);
+    const int32_t word = _mm_cvtsi128_si32(bytes);
+    std::memcpy(out + 4 * x, &word, 4);
+  }
+}
+
+#else
+
+void VerticalRow(const Context& c, int row, const uint8_t* src, int16_t* __restrict mid) {
+  VerticalScalar(c, row, src, 0, mid);
+}
+
+void HorizontalRow(const Context& c, const int16_t* mid, uint8_t* __restrict out) {
+  HorizontalScalar(c, mid, 0, out);
+}
+
+#endif
 
 bool SizesFit(int w, int h) {
   if (w < 1 || h < 1) return false;
@@ -166,7 +256,6 @@ TAMO_EXPORT int resize_init(int src_width, int src_height, int dst_width, int ds
     c->dh = dst_height;
     c->x.Build(src_width, dst_width);
     c->y.Build(src_height, dst_height);
-    c->acc.resize(static_cast<size_t>(src_width) * 4);
     c->mid.resize(static_cast<size_t>(src_width) * 4);
     *context = c.release();
   } catch (const std::bad_alloc&) {
@@ -186,7 +275,7 @@ TAMO_EXPORT int resize(void* context, const uint8_t* src, uint8_t* dst, int src_
   }
   const size_t out_stride = static_cast<size_t>(c->dw) * 4;
   for (int row = 0; row < c->dh; ++row) {
-    VerticalRow(*c, row, src, c->acc.data(), c->mid.data());
+    VerticalRow(*c, row, src, c->mid.data());
     HorizontalRow(*c, c->mid.data(), dst + out_stride * row);
   }
   return 0;

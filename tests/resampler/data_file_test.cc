@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/resize/resampler.h"
+#include "pack_for_test.h"
 #include "platform/file_io.h"
 #include "platform/lz_expand.h"
 #include "resampler/bitmaps_format.h"
@@ -40,12 +41,8 @@ class DataFileTest : public ::testing::Test {
     EXPECT_TRUE(r.ok()) << path;
     return r.ok() ? r.value() : std::vector<uint8_t>{};
   }
-  // The packer's steps: CRC-32 trailer, scramble, optionally SZDD.
   static std::vector<uint8_t> Pack(std::vector<uint8_t> library, bool compress) {
-    const uint32_t crc = bitmaps::Crc32(library);
-    for (int k = 0; k < 4; ++k) library.push_back(static_cast<uint8_t>(crc >> (8 * k)));
-    bitmaps::Scramble(library);
-    return compress ? CompressSzdd(library) : library;
+    return PackForTest(std::move(library), compress);
   }
 
   std::string dir_;

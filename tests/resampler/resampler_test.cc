@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "imaging/image_buffer.h"
+#include "pack_for_test.h"
 #include "platform/file_io.h"
 
 namespace tamo {
@@ -244,6 +245,32 @@ TEST_F(ResamplerTest, EightThreadsAtOnceGiveTheSerialResults) {
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(results[i], 0);
     EXPECT_EQ(std::memcmp(serial[i].data(), parallel[i].data(), serial[i].pixel_bytes()), 0) << i;
+  }
+}
+
+TEST_F(ResamplerTest, TheSimdPathGivesTheSameBytesAsThePlainCode) {
+  // The same source built without SIMD is the reference of the fast path's integer arithmetic.
+  Result<std::vector<uint8_t>> plain = ReadWholeFile(SCALAR_LIBRARY_PATH);
+  ASSERT_TRUE(plain.ok());
+  Result<std::string> folder = MakePrivateTempFolder("resampler-scalar-");
+  ASSERT_TRUE(folder.ok());
+  const std::string data_file = folder.value() + "/scalar.dat";
+  ASSERT_TRUE(
+      WriteFileAtomic(data_file, std::span<const uint8_t>(PackForTest(plain.value(), true))).ok());
+  Result<std::unique_ptr<ResamplerLibrary>> scalar = ResamplerLibrary::Load(data_file);
+  std::remove(data_file.c_str());
+  std::remove(folder.value().c_str());
+  ASSERT_TRUE(scalar.ok()) << scalar.error().message;
+
+  const ImageBuffer photo = PhotoLike(640, 480);
+  for (auto [w, h] : {std::pair{80, 60}, std::pair{213, 161}, std::pair{640, 479},
+                      std::pair{7, 1000}, std::pair{1283, 962}}) {
+    ImageBuffer fast, reference;
+    ASSERT_TRUE(fast.Allocate(w, h));
+    ASSERT_TRUE(reference.Allocate(w, h));
+    ASSERT_EQ(library_->Resample(photo, fast), 0);
+    ASSERT_EQ(scalar.value()->Resample(photo, reference), 0);
+    EXPECT_EQ(std::memcmp(fast.data(), reference.data(), fast.pixel_bytes()), 0) << w << "x" << h;
   }
 }
 
