@@ -10,8 +10,9 @@ namespace {
 
 int Clamp255(int v) { return std::clamp(v, 0, 255); }
 
-// One channel of the tint from the two lightness bounds m1 <= m2 and a hue in degrees.
-int HueChannel(int m1, int m2, int x) {
+}  // namespace
+
+int HslToRgbChannel(int m1, int m2, int x) {
   if (x < 0) x += 360;
   if (x > 360) x -= 360;
   int v;
@@ -26,8 +27,6 @@ int HueChannel(int m1, int m2, int x) {
   }
   return Clamp255(v);
 }
-
-}  // namespace
 
 void ApplyMonochrome(ImageBuffer& image, int hue) {
   uint8_t* p = image.data();
@@ -48,9 +47,9 @@ void ApplyMonochrome(ImageBuffer& image, int hue) {
     }
     int m2 = l <= 127 ? ((s + 256) * l + 128) / 256 : ((255 - l) * s + 256 * l + 128) / 256;
     int m1 = 2 * l - m2;
-    p[0] = static_cast<uint8_t>(HueChannel(m1, m2, hue - 120));
-    p[1] = static_cast<uint8_t>(HueChannel(m1, m2, hue));
-    p[2] = static_cast<uint8_t>(HueChannel(m1, m2, hue + 120));
+    p[0] = static_cast<uint8_t>(HslToRgbChannel(m1, m2, hue - 120));
+    p[1] = static_cast<uint8_t>(HslToRgbChannel(m1, m2, hue));
+    p[2] = static_cast<uint8_t>(HslToRgbChannel(m1, m2, hue + 120));
   }
 }
 
