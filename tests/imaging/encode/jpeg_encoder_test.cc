@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/encode/jpeg_quality.h"
 #include "platform/file_io.h"
 
 namespace tamo {
@@ -238,6 +239,33 @@ TEST_F(JpegEncoderTest, MemoryEncoderGrowsATenByteBlockInTenByteSteps) {
   // An empty block works too.
   std::vector<uint8_t> empty;
   EXPECT_EQ(EncodeJpegMemory(image, empty, 80), n);
+}
+
+TEST_F(JpegEncoderTest, QualityPreviewShowsTheArtefactsAndTheSize) {
+  const ImageBuffer image = Quadrants();
+  std::vector<uint8_t> block(10);
+  const int at_80 = EncodeJpegMemory(image, block, 80);
+  const JpegQualityMeasure high = MeasureJpegQuality(image, 80);
+  EXPECT_EQ(high.bytes, at_80);
+  ASSERT_FALSE(high.decoded.empty());
+  EXPECT_EQ(high.decoded.width(), 32);
+  EXPECT_EQ(high.decoded.height(), 32);
+  // Bottom-left stays blue, top-left red, within the compression's error.
+  EXPECT_NEAR(static_cast<int>(high.decoded.At(4, 4) & 0xFF), 255, 12);
+  EXPECT_NEAR(static_cast<int>(high.decoded.At(4, 27) >> 16 & 0xFF), 255, 12);
+
+  // Lower quality: fewer bytes, larger errors.
+  const JpegQualityMeasure low = MeasureJpegQuality(image, 5);
+  ASSERT_FALSE(low.decoded.empty());
+  EXPECT_LT(low.bytes, high.bytes);
+  auto error = [&](const ImageBuffer& got) {
+    long sum = 0;
+    for (size_t i = 0; i < image.pixel_bytes(); i += 4) {
+      for (int c = 0; c < 3; ++c) sum += std::abs(got.data()[i + c] - image.data()[i + c]);
+    }
+    return sum;
+  };
+  EXPECT_GT(error(low.decoded), error(high.decoded));
 }
 
 }  // namespace
