@@ -17,6 +17,7 @@ TEST(BmpDecoder, ImageMagickVariantsMatchItsOwnReading) {
   const MagickCase cases[] = {
       {"info24.bmp", "-type truecolor BMP3:", 0},
       {"palette8.bmp", "-colors 200 -type palette BMP3:", 0},
+      {"palette4.bmp", "-colors 16 -type palette BMP3:", 0},
       {"rle8.bmp", "-colors 60 -type palette -compress RLE BMP3:", 0},
       {"gray8.bmp", "-colorspace Gray -type grayscale BMP3:", 0},
       {"bilevel.bmp", "-type bilevel BMP3:", 0},
