@@ -8,7 +8,7 @@
 namespace tamo {
 
 // Build kinds whose changed-only builds keep their own snapshot.
-enum BuildKind : int { kPreviewBuild = 0, kFullBuild = 1 };
+enum BuildKind : int { kFullBuild = 0, kFirstPageBuild = 1 };
 
 struct ChangeFlags {
   std::atomic<bool> workspace_modified{false};
@@ -16,7 +16,7 @@ struct ChangeFlags {
   std::atomic<bool> full_rebuild_needed[2] = {true, true};  // BuildKind; set at start
 
   void SetFullRebuildNeeded() {
-    full_rebuild_needed[kPreviewBuild] = true;
+    full_rebuild_needed[kFirstPageBuild] = true;
     full_rebuild_needed[kFullBuild] = true;
   }
 };

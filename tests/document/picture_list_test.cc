@@ -168,12 +168,12 @@ TEST_F(PictureListTest, ClearForgetsPicturesAndRelocations) {
   AddFive();
   list_.LearnRelocation({"/old", "/new"});
   list_.SetIgnoreAllMissing(true);
-  flags_.full_rebuild_needed[kPreviewBuild] = false;
+  flags_.full_rebuild_needed[kFirstPageBuild] = false;
   list_.ClearPictures();
   EXPECT_EQ(list_.count(), 0);
   EXPECT_TRUE(list_.Relocations().empty());
   EXPECT_FALSE(list_.IgnoreAllMissing());
-  EXPECT_TRUE(flags_.full_rebuild_needed[kPreviewBuild]);
+  EXPECT_TRUE(flags_.full_rebuild_needed[kFirstPageBuild]);
   EXPECT_EQ(Drain().front(), (Notification{NotificationKind::kPictureCountChanged, 0, 0}));
 }
 

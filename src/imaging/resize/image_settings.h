@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "document/change_flags.h"
 #include "document/navigation_setup.h"
 #include "imaging/resize/geometry.h"
 #include "platform/result.h"
@@ -89,8 +90,6 @@ Status CopyInImageSettings(std::span<const uint8_t> bytes, int version,
 // and Fixed Width, the height for Best Fit and Fixed Height.
 Size FullSizeBounds(const ImageSettings& settings);
 
-// Build kinds of the change test.
-enum BuildKind : int { kFullBuild = 0, kFirstPageBuild = 1 };
 
 // The image size, height, quality and resize type remembered after the last successful build
 // of each kind; no other field takes part. Owned by the workspace's build state.
