@@ -1,0 +1,193 @@
+#include "generator/build/build_snapshot.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <type_traits>
+
+#include "document/fixed_text.h"
+#include "generator/build/build_request.h"
+#include "platform/file_io.h"
+
+namespace tamo {
+namespace {
+
+std::string Hex(const uint8_t* data, size_t size) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    out.push_back(kDigits[data[i] >> 4]);
+    out.push_back(kDigits[data[i] & 15]);
+  }
+  return out;
+}
+
+std::string Naming(const FileNaming& n) {
+  return std::string(TextOf(n.prefix)) + '\x1f' + std::string(TextOf(n.suffix)) + '\x1f' +
+         std::string(TextOf(n.second_suffix));
+}
+
+// A 64-bit FNV-1a digest: enough to notice that the picture list changed.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void Add(std::string_view s) {
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    h = (h ^ 0xff) * 1099511628211ull;  // field separator
+  }
+  void Add(int64_t v) { Add(std::to_string(v)); }
+};
+
+// The fields of a snapshot in file order.
+template <typename F>
+void ForEachField(BuildSnapshot& s, F&& f) {
+  f("effects", s.effects);
+  f("image", s.image);
+  f("overlays", s.overlays);
+  f("images_folder", s.images_folder);
+  f("thumbs_folder", s.thumbs_folder);
+  f("link_target", s.link_target);
+  f("keep_case", s.keep_case);
+  f("retain_markers", s.retain_markers);
+  f("image_naming", s.image_naming);
+  f("thumb_naming", s.thumb_naming);
+  f("pictures", s.pictures);
+}
+
+// Texts are written with %XX for bytes that would break the line format.
+std::string Escape(std::string_view v) {
+  std::string out;
+  for (unsigned char c : v) {
+    if (c < 0x20 || c == '%' || c == 0x7f) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+std::string Unescape(std::string_view v) {
+  std::string out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '%' && i + 2 < v.size() && std::isxdigit(static_cast<unsigned char>(v[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(v[i + 2]))) {
+      out.push_back(
+          static_cast<char>(std::strtol(std::string(v.substr(i + 1, 2)).c_str(), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(v[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+BuildSnapshot TakeSnapshot(const BuildContext& ctx, const EffectSettings& effects,
+                           const std::vector<uint8_t>& overlay_bytes, bool resize_small) {
+  BuildSnapshot s;
+  auto effect_bytes = EffectSettingsToBytes(effects);
+  s.effects = Hex(effect_bytes.data(), effect_bytes.size());
+  s.image = std::to_string(ctx.image_width) + "x" + std::to_string(ctx.image_height) + "q" +
+            std::to_string(ctx.image_quality);
+  s.overlays = Hex(overlay_bytes.data(), overlay_bytes.size());
+  s.images_folder = std::string(ctx.RoleFolder(kImagesFolder));
+  s.thumbs_folder = std::string(ctx.RoleFolder(kThumbsFolder));
+  s.link_target = ctx.settings.link_target;
+  s.keep_case = ctx.settings.keep_case;
+  s.retain_markers = (ctx.settings.option_bits & kRetainJpegMarkers) ? 1 : 0;
+  s.image_naming = Naming(ctx.settings.images);
+  s.thumb_naming = Naming(ctx.settings.thumbnails);
+
+  Digest d;
+  d.Add(ctx.output_folder);
+  d.Add(resize_small ? 1 : 0);
+  for (const PictureEntry* p : ctx.pictures) {
+    d.Add(p->source_path);
+    d.Add(p->rotation_requested);
+    d.Add(p->crop_x);
+    d.Add(p->crop_y);
+    struct stat st {};
+    if (stat(p->source_path.c_str(), &st) == 0) {
+      d.Add(static_cast<int64_t>(st.st_size));
+      d.Add(static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
+    }
+  }
+  char buf[20];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(d.h));
+  s.pictures = buf;
+  return s;
+}
+
+int ChangedOnlyRequest(const std::optional<BuildSnapshot>& last, const BuildSnapshot& now) {
+  if (!last || last->pictures != now.pictures) return kBuildAll;
+  int request = kBuildPages;
+  const bool naming_case = last->keep_case != now.keep_case;
+  if (last->effects != now.effects || last->thumbs_folder != now.thumbs_folder || naming_case ||
+      last->thumb_naming != now.thumb_naming) {
+    request |= kBuildThumbnails;
+  }
+  if (last->image != now.image || last->overlays != now.overlays ||
+      last->images_folder != now.images_folder || last->link_target != now.link_target ||
+      naming_case || last->retain_markers != now.retain_markers ||
+      last->image_naming != now.image_naming) {
+    request |= kBuildImages;
+  }
+  return request;
+}
+
+SnapshotFile ReadSnapshotFile(const std::string& path) {
+  SnapshotFile file;
+  Result<std::vector<uint8_t>> data = ReadWholeFile(path, 1 << 24);
+  if (!data.ok()) return file;
+  std::istringstream in(std::string(data->begin(), data->end()));
+  std::string line;
+  int kind = -1;
+  while (std::getline(in, line)) {
+    if (line == "[full]" || line == "[first-page]") {
+      kind = line == "[full]" ? 0 : 1;
+      file.kinds[kind] = BuildSnapshot{};
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (kind < 0 || eq == std::string::npos) continue;
+    std::string key = line.substr(0, eq), value = Unescape(line.substr(eq + 1));
+    ForEachField(*file.kinds[kind], [&](const char* name, auto& field) {
+      if (key != name) return;
+      if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>) {
+        field = std::atoi(value.c_str());
+      } else {
+        field = value;
+      }
+    });
+  }
+  return file;
+}
+
+Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
+  std::string out = "# What the last builds of this gallery were made with (tamo-cli --changed).\n";
+  for (int kind = 0; kind < 2; ++kind) {
+    if (!file.kinds[kind]) continue;
+    out += kind == 0 ? "[full]\n" : "[first-page]\n";
+    BuildSnapshot s = *file.kinds[kind];
+    ForEachField(s, [&](const char* name, auto& field) {
+      out += name;
+      out += '=';
+      if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>) {
+        out += std::to_string(field);
+      } else {
+        out += Escape(field);
+      }
+      out += '\n';
+    });
+  }
+  return WriteFileAtomic(path, out);
+}
+
+}  // namespace tamo

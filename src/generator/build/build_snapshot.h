@@ -1,0 +1,53 @@
+// BuildSnapshot: what the last successful build of a kind (full, or first page only) was made
+// with, so that a changed-only build can limit itself to pages, plus thumbnails and images when
+// their settings changed. The snapshot can be kept in a small text file inside the output folder,
+// which lets separate runs of tamo-cli build only what changed. Plain values; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "generator/pages/build_context.h"
+#include "imaging/effects/effect_settings.h"
+#include "platform/result.h"
+
+namespace tamo {
+
+// The file a snapshot is kept in, inside the output folder.
+inline constexpr char kSnapshotFileName[] = ".tamo-build";
+
+struct BuildSnapshot {
+  std::string effects;   // EffectSettings bytes, hex
+  std::string image;     // width bound, height bound, quality (the image settings' values)
+  std::string overlays;  // the overlay list's stored form, hex
+  std::string images_folder, thumbs_folder;  // "" when the role is not in a subfolder
+  int link_target = 0;
+  int keep_case = 0;
+  int retain_markers = 0;
+  std::string image_naming, thumb_naming;  // prefix, suffix, second suffix
+  // What the GUI learns from its picture events: which pictures, in which order, turned how,
+  // their files' sizes and times, and settings whose change rebuilds everything.
+  std::string pictures;
+
+  friend bool operator==(const BuildSnapshot&, const BuildSnapshot&) = default;
+};
+
+// The snapshot of a prepared build. `overlay_bytes` is the stored form of the overlay list.
+BuildSnapshot TakeSnapshot(const BuildContext& ctx, const EffectSettings& effects,
+                           const std::vector<uint8_t>& overlay_bytes, bool resize_small);
+
+// The BuildRequest bits of a changed-only build: everything without a snapshot or when the
+// pictures changed; otherwise pages, plus thumbnails and images as their inputs differ.
+int ChangedOnlyRequest(const std::optional<BuildSnapshot>& last, const BuildSnapshot& now);
+
+// The snapshots of the two kinds (0 full, 1 first page) kept in a file.
+struct SnapshotFile {
+  std::optional<BuildSnapshot> kinds[2];
+};
+// A missing or unreadable file reads as no snapshots.
+SnapshotFile ReadSnapshotFile(const std::string& path);
+Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file);
+
+}  // namespace tamo
