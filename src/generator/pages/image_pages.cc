@@ -104,6 +104,12 @@ Status WriteImagePages(PageStep& step, bool preview) {
       if (data) script.emplace(data->begin(), data->end());
     }
 
+    // The type 2 play button shows the spacer image until its script puts in play or pause,
+    // so the spacer must be copied even when no navigation uses spacers.
+    if (show == kSlideShowInImagePages && n > 0 && !nav.html[kButtonPlay].empty()) {
+      ctx.copy_list.push_back(
+          ExtraFile{TemplatePath(ctx.installation_folder, "empty.gif"), "", std::string(graphics)});
+    }
     for (int i = 0; i < n; ++i) {
       PictureEntry& p = *ctx.pictures[static_cast<size_t>(i)];
       SetPictureTags(tags, ctx, i, LinkBase::kPagesFolder, s.insert_br != 0);
