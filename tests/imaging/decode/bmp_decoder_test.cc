@@ -37,7 +37,7 @@ TEST(BmpDecoder, ImageMagickVariantsMatchItsOwnReading) {
 }
 
 // A bitmap file put together field by field.
-struct BmpSpec {
+struct BmpFields {
   uint32_t header_size = 40;
   int width = 0;
   int height = 0;  // negative: top-down
@@ -57,7 +57,7 @@ void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   Put16(b, at + 2, v >> 16);
 }
 
-std::vector<uint8_t> BuildBmp(const BmpSpec& s) {
+std::vector<uint8_t> BuildBmp(const BmpFields& s) {
   const bool core = s.header_size == 12;
   std::vector<uint8_t> b(14 + s.header_size, 0);
   b[0] = 'B', b[1] = 'M';
@@ -96,12 +96,12 @@ std::vector<uint8_t> BuildBmp(const BmpSpec& s) {
   return b;
 }
 
-// Writes the file of `spec` and checks every pixel against `top_down` (0x00RRGGBB, top row
+// Writes the file of `fields` and checks every pixel against `top_down` (0x00RRGGBB, top row
 // first; BMP pixels come out opaque).
-void ExpectDecodes(const TempFolder& tmp, const char* name, const BmpSpec& spec,
+void ExpectDecodes(const TempFolder& tmp, const char* name, const BmpFields& fields,
                    const std::vector<uint32_t>& top_down) {
   const std::string path = tmp.Path("case.bmp");
-  WriteBytes(path, BuildBmp(spec));
+  WriteBytes(path, BuildBmp(fields));
   Loaded loaded = LoadTwice(path);
   ASSERT_EQ(loaded.code, 0) << name << ": " << loaded.error;
   const int w = loaded.image.width(), h = loaded.image.height();
@@ -119,14 +119,14 @@ constexpr uint32_t kA = 0x102030, kB = 0xFF0000, kC = 0x00FF00, kD = 0x0000FF;
 TEST(BmpDecoder, HandBuiltVariantsDecodeToTheirPixels) {
   std::vector<uint32_t> pal16 = {kA, kB, kC, kD};
   pal16.resize(16, 0x777777);
-  BmpSpec core4;  // the core header's palette has 2^bits three-byte entries
+  BmpFields core4;  // the core header's palette has 2^bits three-byte entries
   core4.header_size = 12, core4.width = 3, core4.height = 2, core4.bits = 4;
   core4.palette = pal16;
   core4.data = {0x12, 0x30, 0, 0, 0x32, 0x10, 0, 0};
 
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     std::vector<uint32_t> top_down;  // expected 0x00RRGGBB, top row first
   } cases[] = {
       {"1-bit",
@@ -177,14 +177,14 @@ TEST(BmpDecoder, HandBuiltVariantsDecodeToTheirPixels) {
        {0x070809}},
   };
   TempFolder tmp;
-  for (const Case& c : cases) ExpectDecodes(tmp, c.name, c.spec, c.top_down);
+  for (const Case& c : cases) ExpectDecodes(tmp, c.name, c.fields, c.top_down);
 }
 
 TEST(BmpDecoder, RunLengthStreamsWithDeltasAndLineEnds) {
   const std::vector<uint32_t> pal = {kA, kB, kC, kD, 0x444444, 0x555555, 0x666666};
   struct Case {
     const char* name;
-    BmpSpec spec;
+    BmpFields fields;
     std::vector<uint32_t> top_down;
   } cases[] = {
       {"RLE8 runs, padded absolute run, line ends, delta, skipped pixels keep colour 0",
@@ -211,26 +211,26 @@ TEST(BmpDecoder, RunLengthStreamsWithDeltasAndLineEnds) {
        {kD}},
   };
   TempFolder tmp;
-  for (const Case& c : cases) ExpectDecodes(tmp, c.name, c.spec, c.top_down);
+  for (const Case& c : cases) ExpectDecodes(tmp, c.name, c.fields, c.top_down);
 }
 
 TEST(BmpDecoder, BrokenFilesFailWithTheirMessages) {
   const std::string cant_load = "BMP Error: Can't open the file or wrong format";
   const std::string wrong = "BMP Error: wrong format";
-  BmpSpec good{40, 2, 2, 24, 0, {}, {}, std::vector<uint8_t>(16, 0x55)};
+  BmpFields good{40, 2, 2, 24, 0, {}, {}, std::vector<uint8_t>(16, 0x55)};
   std::vector<uint8_t> not_bm = BuildBmp(good);
   not_bm[1] = 'A';
   std::vector<uint8_t> odd_header = BuildBmp(good);
   odd_header[14] = 20;
   std::vector<uint8_t> truncated = BuildBmp(good);
   truncated.resize(truncated.size() - 4);
-  BmpSpec jpeg = good;
+  BmpFields jpeg = good;
   jpeg.compression = 4;
-  BmpSpec fields8{40, 2, 1, 8, 3, {kA}, {1, 2, 4}, {0, 0, 0, 0}};
-  BmpSpec zero_width = good;
+  BmpFields fields8{40, 2, 1, 8, 3, {kA}, {1, 2, 4}, {0, 0, 0, 0}};
+  BmpFields zero_width = good;
   zero_width.width = 0;
-  BmpSpec rle_cut{40, 2, 3, 8, 1, {kA, kB}, {}, {2, 1, 0, 0, 2, 1}};
-  BmpSpec rle_cut_absolute{40, 4, 1, 8, 1, {kA, kB}, {}, {0, 4, 1, 1}};
+  BmpFields rle_cut{40, 2, 3, 8, 1, {kA, kB}, {}, {2, 1, 0, 0, 2, 1}};
+  BmpFields rle_cut_absolute{40, 4, 1, 8, 1, {kA, kB}, {}, {0, 4, 1, 1}};
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
