@@ -59,7 +59,6 @@ struct Layout {
   int bits = 0;
   uint32_t compression = kRgb;
   Channel red, green, blue;
-  int palette_size = 0;
   std::array<uint32_t, 256> palette{};
   uint64_t data_offset = 0;
   uint64_t stride = 0;
@@ -161,7 +160,6 @@ int ParseHeaders(std::span<const uint8_t> head, uint64_t file_size, Layout& out)
       const uint8_t* e = head.data() + table + i * entry_size;
       out.palette[i] = 0xFF000000u | (uint32_t{e[2]} << 16) | (uint32_t{e[1]} << 8) | e[0];
     }
-    out.palette_size = static_cast<int>(entries);
     table += entries * entry_size;
   }
   // Writers that leave the pixel offset at 0 put the pixels straight after the tables.
