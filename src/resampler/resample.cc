@@ -231,7 +231,9 @@ void HorizontalRow(const Context& c, const int16_t* mid, uint8_t* __restrict out
 #endif
 
 bool SizesFit(int w, int h) {
-  if (w < 1 || h < 1) return false;
+  // Far beyond any picture, and it keeps the filter's support and table sizes inside int.
+  constexpr int kMaxSide = 1 << 24;
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) return false;
   constexpr size_t kMax = std::numeric_limits<size_t>::max() / 8;
   return static_cast<size_t>(w) <= kMax / 4 / static_cast<size_t>(h);
 }

@@ -220,6 +220,13 @@ TEST_F(ResamplerTest, ContractCases) {
   EXPECT_NEAR(static_cast<int>(odd_out.At(10, 16) & 0xFF), 32 * 7, 12);
 }
 
+TEST_F(ResamplerTest, SizesTheLibraryRefusesAreReportedNotResampled) {
+  uint8_t pixel[4] = {1, 2, 3, 4};
+  EXPECT_EQ(library_->Resample(pixel, 1 << 25, 1, pixel, 1, 1), -2);  // refused by the library
+  EXPECT_EQ(library_->Resample(pixel, 0, 1, pixel, 1, 1), -1);
+  EXPECT_EQ(pixel[0], 1);
+}
+
 TEST_F(ResamplerTest, EightThreadsAtOnceGiveTheSerialResults) {
   const ImageBuffer photo = PhotoLike(800, 600);
   struct Size {
