@@ -1,11 +1,218 @@
+// tamo-cli build: makes a gallery from folders of pictures (default settings) or from a
+// workspace file, with the build kinds of the desktop program, a progress bar on a terminal,
+// Ctrl-C as cancel, and --changed builds that remake only what changed since the last run.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/build_options.h"
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "cli/picture_scan.h"
+#include "cli/progress_bar.h"
+#include "document/fixed_text.h"
+#include "generator/build/build_gallery.h"
+#include "generator/build/build_snapshot.h"
+#include "generator/build/prepare_context.h"
+#include "imaging/effects/effect_settings.h"
+#include "imaging/overlay/overlay_object.h"
+#include "imaging/resize/image_settings.h"
+#include "imaging/resize/resampler.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
 
 namespace tamo::cli {
+namespace {
 
-int RunBuild(int, char**) {
-  PrintError("this command is not available yet");
-  return 1;
+namespace fs = std::filesystem;
+
+std::atomic<bool> g_interrupted{false};
+
+extern "C" void OnInterrupt(int) {
+  g_interrupted = true;
+  // A second Ctrl-C ends the program at once.
+  signal(SIGINT, SIG_DFL);
+}
+
+constexpr char kBuildHelp[] =
+    "Usage: tamo-cli build [WORKSPACE.gw | FOLDER...] [-o OUT] [OPTIONS]\n"
+    "Make a web gallery. FOLDERs give an in-memory workspace with the default settings and the\n"
+    "folders' pictures in name order.\n\n"
+    "  -o, --output OUT      output folder (default: the workspace's, or ~/Pictures/Tamo/output)\n"
+    "  -r, --recursive       take pictures from sub-folders too\n"
+    "  --rebuild-all         build pages, images and thumbnails (default)\n"
+    "  --changed             build only what changed since the last build into OUT\n"
+    "  --pages               build the pages only\n"
+    "  --images              build the full-size images only\n"
+    "  --thumbnails          build the thumbnails only\n"
+    "  --first-page          build only the pictures of the first index page\n"
+    "  --overwrite MODE      always, never or ask (ask only on a terminal; default always)\n"
+    "  --set KEY=VALUE       change a setting for this build (repeatable)\n"
+    "  --set-list            list every setting with its type, default and meaning\n"
+    "  -j, --jobs N          pictures made at once (default: one per core)\n"
+    "  --open                open the gallery in the browser when it is built\n"
+    "  -q, --quiet           no progress bar and no summary\n";
+
+// The "Overwrite file ?" question on the terminal.
+OverwriteReply AskOnTerminal(const std::string& path) {
+  std::FILE* tty = std::fopen("/dev/tty", "r+");
+  if (!tty) return {OverwriteAnswer::kNo, false};
+  std::fprintf(tty,
+               "\r\033[KOverwrite existing file ?\n  %s\n[y]es, [n]o, yes to [a]ll, "
+               "[A]lways overwrite: ",
+               path.c_str());
+  std::fflush(tty);
+  char line[32] = {};
+  OverwriteReply reply{OverwriteAnswer::kNo, false};
+  if (std::fgets(line, sizeof line, tty)) {
+    switch (line[0]) {
+      case 'y':
+      case 'Y':
+        reply.answer = OverwriteAnswer::kYes;
+        break;
+      case 'a':
+        reply.answer = OverwriteAnswer::kYesToAll;
+        break;
+      case 'A':
+        reply = {OverwriteAnswer::kYes, true};
+        break;
+      default:
+        break;
+    }
+  }
+  std::fclose(tty);
+  return reply;
+}
+
+void OpenInBrowser(const std::string& page) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execlp("xdg-open", "xdg-open", page.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+}  // namespace
+
+int RunBuild(int argc, char** argv) {
+  if (WantsHelp(argc, argv)) {
+    std::fputs(kBuildHelp, stdout);
+    return 0;
+  }
+  Result<BuildOptions> parsed = ParseBuildOptions(argc, argv);
+  if (!parsed.ok()) return UsageError("build", parsed.error().message);
+  BuildOptions& opt = *parsed;
+  if (opt.set_list) {
+    PrintSettingList(stdout);
+    return 0;
+  }
+
+  Result<std::unique_ptr<ResamplerLibrary>> resampler = ResamplerLibrary::Load();
+  if (!resampler.ok()) {
+    PrintError(resampler.error().message);
+    return 1;
+  }
+
+  Result<std::unique_ptr<CliGallery>> gallery = OpenGallery(opt);
+  if (!gallery.ok()) {
+    PrintError(gallery.error().message);
+    return 1;
+  }
+  CliGallery& g = **gallery;
+  for (const auto& [key, value] : opt.settings) {
+    if (Status s = g.Set(key, value); !s) {
+      PrintError(s.message());
+      return 2;
+    }
+  }
+
+  BuildContext ctx;
+  if (Status s = g.Prepare(ctx); !s) {
+    PrintError(s.message());
+    return 1;
+  }
+  const std::string snapshot_path = ctx.output_folder + kSnapshotFileName;
+  SnapshotFile snapshots = ReadSnapshotFile(snapshot_path);
+  const int kind = opt.request & kBuildPreview ? kFirstPageBuild : kFullBuild;
+  BuildSnapshot now = TakeSnapshot(ctx, g.effects(), g.OverlayBytes(), g.resize_small());
+  int request = opt.request;
+  if (opt.changed_only) {
+    request = ChangedOnlyRequest(snapshots.kinds[kind], now) | (opt.request & kBuildPreview);
+  }
+
+  const bool terminal = StderrIsTerminal();
+  ProgressBar bar(terminal && !opt.quiet, "Building");
+  const int total = ctx.picture_count();
+  BuildEnvironment env = g.Environment(resampler->get());
+  env.jobs = opt.jobs;
+  if (opt.overwrite) env.overwrite_mode = *opt.overwrite;
+  if (env.overwrite_mode == kOverwriteAsk) {
+    if (isatty(STDIN_FILENO) && terminal) {
+      env.ask = [&bar](const std::string& path) {
+        bar.Finish();
+        return AskOnTerminal(path);
+      };
+    }
+  }
+  env.progress = [&](int percent) {
+    int done = percent <= 5 ? 0 : percent >= 95 ? total : (percent - 5) * total / 90 + 1;
+    bar.Update(percent, std::min(done, total), total);
+    return g_interrupted.load();
+  };
+  env.notice = [&](const std::string& text) {
+    bar.Finish();
+    PrintError(text);
+  };
+
+  signal(SIGINT, OnInterrupt);
+  auto start = std::chrono::steady_clock::now();
+  BuildStats stats;
+  std::string error;
+  BuildResult result = BuildGallery(ctx, request, env, &error, &stats);
+  signal(SIGINT, SIG_DFL);
+  bar.Finish();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  switch (result) {
+    case BuildResult::kFailed:
+      PrintError(std::string(kCantGenerateGallery) + " " + error);
+      return 1;
+    case BuildResult::kCancelled:
+      if (env.clear_output && (request & kBuildAll) == kBuildAll) {
+        snapshots.kinds[kFullBuild].reset();  // the next --changed build remakes everything
+        snapshots.kinds[kFirstPageBuild].reset();
+        (void)WriteSnapshotFile(snapshot_path, snapshots);
+      }
+      PrintError("build cancelled");
+      return 1;
+    case BuildResult::kOk:
+      snapshots.kinds[kFullBuild] = now;
+      snapshots.kinds[kFirstPageBuild] = now;
+      break;
+    case BuildResult::kPreviewDone:
+      snapshots.kinds[kFirstPageBuild] = now;
+      break;
+  }
+  if (Status s = WriteSnapshotFile(snapshot_path, snapshots); !s) PrintError(s.message());
+  g.AfterBuild(env);
+
+  std::string start_page =
+      ctx.output_folder + std::string(ctx.frames_used ? TextOf(ctx.settings.frames_page)
+                                                      : TextOf(ctx.settings.index_page));
+  if (!opt.quiet) {
+    std::printf("Built %d picture%s: %d files written in %.1f s\n%s\n", total,
+                total == 1 ? "" : "s", stats.files_written(), seconds, start_page.c_str());
+  }
+  if (opt.open) OpenInBrowser(start_page);
+  return 0;
 }
 
 }  // namespace tamo::cli

@@ -1,0 +1,185 @@
+#include "cli/build_options.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "cli/picture_scan.h"
+#include "generator/build/prepare_context.h"
+#include "imaging/resize/image_settings.h"
+#include "platform/folders.h"
+#include "platform/paths.h"
+
+namespace tamo::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Absolute(const std::string& path) {
+  std::error_code ec;
+  fs::path p = fs::absolute(path, ec);
+  return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace
+
+Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
+  BuildOptions o;
+  int kinds = 0;
+  auto value = [&](int& i, std::string_view name) -> Result<std::string> {
+    if (i + 1 >= argc) return Error{"option " + std::string(name) + " needs a value"};
+    return std::string(argv[++i]);
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "-o" || a == "--output") {
+      Result<std::string> v = value(i, a);
+      if (!v.ok()) return v.error();
+      o.output = *v;
+    } else if (a == "-r" || a == "--recursive") {
+      o.recursive = true;
+    } else if (a == "--rebuild-all") {
+      kinds |= kBuildAll;
+    } else if (a == "--pages") {
+      kinds |= kBuildPages;
+    } else if (a == "--images") {
+      kinds |= kBuildImages;
+    } else if (a == "--thumbnails") {
+      kinds |= kBuildThumbnails;
+    } else if (a == "--first-page") {
+      kinds |= kBuildPreview;
+    } else if (a == "--changed") {
+      o.changed_only = true;
+    } else if (a == "--overwrite") {
+      Result<std::string> v = value(i, a);
+      if (!v.ok()) return v.error();
+      if (*v == "always") {
+        o.overwrite = kOverwriteAlways;
+      } else if (*v == "never") {
+        o.overwrite = kOverwriteNever;
+      } else if (*v == "ask") {
+        o.overwrite = kOverwriteAsk;
+      } else {
+        return Error{"--overwrite takes always, never or ask, not '" + *v + "'"};
+      }
+    } else if (a == "--set") {
+      Result<std::string> v = value(i, a);
+      if (!v.ok()) return v.error();
+      size_t eq = v->find('=');
+      if (eq == std::string::npos || eq == 0)
+        return Error{"--set takes KEY=VALUE, not '" + *v + "'"};
+      o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+    } else if (a == "--set-list") {
+      o.set_list = true;
+    } else if (a == "-j" || a == "--jobs") {
+      Result<std::string> v = value(i, a);
+      if (!v.ok()) return v.error();
+      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), o.jobs);
+      if (ec != std::errc() || end != v->data() + v->size() || o.jobs < 1 || o.jobs > 1024) {
+        return Error{"--jobs takes a number from 1 to 1024, not '" + *v + "'"};
+      }
+    } else if (a == "--open") {
+      o.open = true;
+    } else if (a == "-q" || a == "--quiet") {
+      o.quiet = true;
+    } else if (a.starts_with("-") && a != "-") {
+      return Error{"unknown option '" + std::string(a) + "'"};
+    } else {
+      o.inputs.emplace_back(a);
+    }
+  }
+  if (o.changed_only && (kinds & kBuildAll)) {
+    return Error{
+        "--changed decides itself what to build; leave out --pages, --images and the like"};
+  }
+  if (kinds & kBuildAll) o.request = kinds & kBuildAll;
+  o.request |= kinds & kBuildPreview;
+  if (o.inputs.empty() && !o.set_list)
+    return Error{"name a workspace file or a folder of pictures"};
+  return o;
+}
+
+void PrintSettingList(std::FILE* out) {
+  std::fprintf(out, "The setting list arrives with the workspace commands.\n");
+}
+
+Status CliGallery::Set(const std::string& key, const std::string& value) {
+  (void)value;
+  return Error{"unknown setting '" + key + "' (see tamo-cli build --set-list)"};
+}
+
+Status CliGallery::Prepare(BuildContext& ctx) {
+  const ImageSettings& is = doc_->image_settings();
+  Size bounds = FullSizeBounds(is);
+  ImagePageValues image;
+  image.width_bound = bounds.width;
+  image.height_bound = bounds.height;
+  image.quality = is.quality;
+  image.no_image_pages = is.no_image_pages != 0;
+  image.use_background_color = is.use_background_color != 0;
+  image.background_color = is.background_color;
+  image.use_background_image = is.use_background_image != 0;
+  image.background_image = TextOf(is.background_image);
+  image.border = is.draw_border != 0;
+  image.border_width = is.border_width;
+  image.border_color = is.border_color;
+  image.navigation = &is.navigation;
+  return PrepareBuildContext(doc_->workspace(), image, doc_->effects().Snapshot(), ctx);
+}
+
+BuildEnvironment CliGallery::Environment(const ResamplerLibrary* resampler) {
+  BuildEnvironment env;
+  const Preferences& p = doc_->workspace().preferences();
+  env.resampler = resampler;
+  env.effects = doc_->effects().Snapshot();
+  env.overlays = &doc_->overlays();
+  env.overlay_cache = &doc_->overlay_cache();
+  env.overwrite_mode = static_cast<OverwriteMode>(p.overwrite_mode);
+  env.resize_small = p.resize_small != 0;
+  env.clear_output = p.clear_output != 0;
+  return env;
+}
+
+void CliGallery::AfterBuild(const BuildEnvironment& env) {
+  doc_->workspace().preferences().overwrite_mode = env.overwrite_mode;
+}
+
+Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
+  for (const std::string& in : o.inputs) {
+    if (HasExtension(in, ".gw") || HasExtension(in, ".gs")) {
+      return Error{"building from a workspace file is not available yet: " + in};
+    }
+  }
+  std::string output = o.output.empty() ? DefaultOutputFolder() : o.output;
+  Result<std::unique_ptr<GalleryDocument>> doc =
+      GalleryDocument::Create(InstallationFolder(), Absolute(output));
+  if (!doc.ok()) return doc.error();
+  // A command-line build has no dialog to ask in: existing files are replaced unless told.
+  (*doc)->workspace().preferences().overwrite_mode = kOverwriteAlways;
+  PictureList& list = (*doc)->workspace().pictures();
+  for (const std::string& in : o.inputs) {
+    std::error_code ec;
+    std::vector<std::string> found;
+    if (fs::is_directory(in, ec)) {
+      Result<std::vector<std::string>> scan = ScanPictureFolder(Absolute(in), o.recursive);
+      if (!scan.ok()) return scan.error();
+      found = std::move(*scan);
+    } else if (fs::is_regular_file(in, ec) && IsSupportedPicture(in)) {
+      found.push_back(Absolute(in));
+    } else if (fs::exists(in, ec)) {
+      return Error{"not a folder or a supported picture: " + in};
+    } else {
+      return Error{"no such folder or picture: " + in};
+    }
+    for (const std::string& path : found) {
+      int r = list.AddPictureByUser(path);
+      if (r == kPictureListFull) return Error{"a gallery holds at most 8192 pictures"};
+      if (r == kPicturePathTooLong) return Error{"picture path too long: " + path};
+    }
+  }
+  if (list.count() == 0) return Error{"no pictures found"};
+  return std::make_unique<CliGallery>(std::move(*doc));
+}
+
+}  // namespace tamo::cli

@@ -1,0 +1,64 @@
+// The command line of `tamo-cli build` and the gallery it builds: a workspace file, or folders
+// of pictures taken into a document with the default settings.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "document/preferences.h"
+#include "document/storage/gallery_document.h"
+#include "generator/build/build_gallery.h"
+#include "platform/result.h"
+
+namespace tamo::cli {
+
+struct BuildOptions {
+  std::vector<std::string> inputs;  // one workspace, or folders and pictures
+  std::string output;               // empty: the workspace's or the default
+  bool recursive = false;
+  int request = kBuildAll;
+  bool changed_only = false;
+  std::optional<OverwriteMode> overwrite;
+  std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE
+  bool set_list = false;
+  int jobs = 0;
+  bool open = false;
+  bool quiet = false;
+};
+
+// Parses the arguments after "build". Errors are usage errors.
+Result<BuildOptions> ParseBuildOptions(int argc, char** argv);
+
+// Prints every setting name with its type, default and meaning.
+void PrintSettingList(std::FILE* out);
+
+// The document of one build with what the build needs from it.
+class CliGallery {
+ public:
+  explicit CliGallery(std::unique_ptr<GalleryDocument> doc) : doc_(std::move(doc)) {}
+  GalleryDocument& doc() { return *doc_; }
+
+  // Applies one --set override.
+  Status Set(const std::string& key, const std::string& value);
+  // Fills the build context from the document.
+  Status Prepare(BuildContext& ctx);
+  EffectSettings effects() const { return doc_->effects().Snapshot(); }
+  std::vector<uint8_t> OverlayBytes() const { return doc_->overlays().Write(); }
+  bool resize_small() const { return doc_->workspace().preferences().resize_small != 0; }
+  // The environment of a build with the document's preferences, overlays and effects.
+  BuildEnvironment Environment(const ResamplerLibrary* resampler);
+  // Keeps what the build changed in the preferences ("Always overwrite ").
+  void AfterBuild(const BuildEnvironment& env);
+
+ private:
+  std::unique_ptr<GalleryDocument> doc_;
+};
+
+// Opens the workspace or collects the folders' pictures; the output folder is made absolute.
+Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& options);
+
+}  // namespace tamo::cli
