@@ -120,8 +120,7 @@ TEST(ImageLoader, OneCallLoadsAndReportsFailuresWithTheirCodes) {
 
 TEST(ImageLoader, HugeDeclaredSizesFailWithoutAllocating) {
   TempFolder tmp;
-  // A JPEG whose frame header claims 65500 x 65500 (16 GiB of pixels, above the default
-  // limit of half the memory on any test machine that has less than 32 GiB).
+  // A JPEG whose frame header claims 65500 x 65500: 16 GiB of pixels, above the limit given.
   ASSERT_TRUE(Magick("-size 16x16 xc:gray '" + tmp.Path("small.jpg") + "'"));
   std::vector<uint8_t> jpeg = ReadBytes(tmp.Path("small.jpg"));
   bool patched = false;
