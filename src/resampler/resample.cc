@@ -40,8 +40,9 @@ struct AxisTable {
   std::vector<int32_t> count;
   std::vector<int16_t> weights;  // `stride` slots per target index
   int stride = 0;
-  // The weights two by two, packed into one word each (low half the first), as the SIMD
-  // multiply-add takes them; `stride / 2` words per target index.
+  // The weights two by two, packed into one word each (low half the first) and repeated four
+  // times, so the SIMD multiply-add loads them ready-made; 4 * `stride / 2` words per target
+  // index.
   std::vector<int32_t> pairs;
 
   void Build(int n_src, int n_dst) {
@@ -88,11 +89,12 @@ struct AxisTable {
         weights[static_cast<size_t>(i) * stride + (k - a)] = static_cast<int16_t>(q[k]);
       }
     }
-    pairs.assign(weights.size() / 2, 0);
-    for (size_t k = 0; k < pairs.size(); ++k) {
-      pairs[k] = static_cast<int32_t>(
+    pairs.assign(weights.size() / 2 * 4, 0);
+    for (size_t k = 0; k < weights.size() / 2; ++k) {
+      const auto word = static_cast<int32_t>(
           static_cast<uint16_t>(weights[2 * k]) |
           static_cast<uint32_t>(static_cast<uint16_t>(weights[2 * k + 1])) << 16);
+      std::fill_n(&pairs[4 * k], 4, word);
     }
   }
 };
@@ -149,7 +151,7 @@ void VerticalRow(const Context& c, int row, const uint8_t* src, int16_t* __restr
   const int32_t first = c.y.first[row];
   const int32_t count = c.y.count[row];
   const int16_t* w = &c.y.weights[static_cast<size_t>(row) * c.y.stride];
-  const int32_t* pairs = &c.y.pairs[static_cast<size_t>(row) * (c.y.stride / 2)];
+  const int32_t* pairs = &c.y.pairs[static_cast<size_t>(row) * (c.y.stride / 2) * 4];
   const uint8_t* base = src + static_cast<size_t>(first) * n;
   const __m128i zero = _mm_setzero_si128();
   const __m128i round = _mm_set1_epi32(kMidRound);
@@ -161,7 +163,7 @@ void VerticalRow(const Context& c, int row, const uint8_t* src, int16_t* __restr
     for (; t + 1 < count; t += 2, s += 2 * n) {
       const __m128i ra = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
       const __m128i rb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + n));
-      const __m128i wp = _mm_set1_epi32(pairs[t / 2]);
+      const __m128i wp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * t));
       const __m128i lo = _mm_unpacklo_epi8(ra, rb);
       const __m128i hi = _mm_unpackhi_epi8(ra, rb);
       a0 = _mm_add_epi32(a0, _mm_madd_epi16(_mm_unpacklo_epi8(lo, zero), wp));
@@ -195,7 +197,7 @@ void HorizontalRow(const Context& c, const int16_t* mid, uint8_t* __restrict out
   const int pair_stride = c.x.stride / 2;
   for (int x = 0; x < c.dw; ++x) {
     const int16_t* p = mid + static_cast<size_t>(c.x.first[x]) * 4;
-    const int32_t* pairs = &c.x.pairs[static_cast<size_t>(x) * pair_stride];
+    const int32_t* pairs = &c.x.pairs[static_cast<size_t>(x) * pair_stride * 4];
     const int32_t count = c.x.count[x];
     __m128i acc = round;
     int32_t t = 0;
@@ -203,7 +205,8 @@ void HorizontalRow(const Context& c, const int16_t* mid, uint8_t* __restrict out
       // Two neighbouring pixels, channels interleaved tap by tap.
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 4 * t));
       const __m128i il = _mm_unpacklo_epi16(v, _mm_srli_si128(v, 8));
-      acc = _mm_add_epi32(acc, _mm_madd_epi16(il, _mm_set1_epi32(pairs[t / 2])));
+      const __m128i wp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * t));
+      acc = _mm_add_epi32(acc, _mm_madd_epi16(il, wp));
     }
     if (t < count) {
       const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 4 * t));
