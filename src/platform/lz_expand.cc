@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace tamo {
@@ -36,7 +37,8 @@ Result<std::vector<uint8_t>> ExpandLz(std::span<const uint8_t> data, size_t max_
                           uint32_t{data[13]} << 24;
   const size_t want = std::min<size_t>(length, max_bytes);
   std::vector<uint8_t> out;
-  out.reserve(want);
+  // Each two-byte match yields at most 18 bytes: never reserve more than the data can give.
+  out.reserve(std::min(want, (data.size() - kSzddHeaderSize) * 9));
   std::array<uint8_t, kWindow> window;
   window.fill(' ');
   size_t pos = kWindowStart;
@@ -70,8 +72,11 @@ Result<std::vector<uint8_t>> ExpandLz(std::span<const uint8_t> data, size_t max_
 Result<std::vector<uint8_t>> ReadExpandedFile(const std::string& path, size_t max_bytes) {
   std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) return Error{"can't open " + path + ": " + std::strerror(errno)};
-  // The compressed form of `max_bytes` is never longer than 9/8 of it plus the header.
-  const size_t limit = max_bytes / 8 * 9 + 64 + kSzddHeaderSize;
+  // The compressed form of `max_bytes` is never longer than 9/8 of it plus the header, so
+  // nothing beyond that is read.
+  constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
+  const size_t limit =
+      max_bytes >= kNoLimit / 16 ? kNoLimit : max_bytes / 8 * 9 + 64 + kSzddHeaderSize;
   std::vector<uint8_t> raw;
   std::array<uint8_t, 65536> chunk;
   while (raw.size() < limit) {

@@ -74,6 +74,12 @@ TEST_F(DataFileTest, TheIndependentExpanderReadsOurCompressor) {
   EXPECT_EQ(ExpandLz(CompressSzdd({}), 100).value(), std::vector<uint8_t>{});
 }
 
+TEST_F(DataFileTest, AHeaderClaimingHugeLengthStopsAtTheDataEnd) {
+  std::vector<uint8_t> packed = CompressSzdd(Bytes("abc"));
+  packed[13] = 0xFF;  // claims almost 4 GB
+  EXPECT_FALSE(ExpandLz(packed, SIZE_MAX).ok());
+}
+
 TEST_F(DataFileTest, TruncatedCompressedDataFails) {
   std::vector<uint8_t> packed = CompressSzdd(Bytes(std::string(5000, 'x') + "tail"));
   for (size_t cut : {size_t{9}, size_t{14}, packed.size() - 1}) {
