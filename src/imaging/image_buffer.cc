@@ -16,14 +16,21 @@ std::optional<size_t> ImageAllocationSize(int width, int height) {
   return row * h + 256;
 }
 
-bool ImageBuffer::Allocate(int width, int height) {
+bool ImageBuffer::Allocate(int width, int height, bool zero) {
   pixels_.reset();
   width_ = height_ = 0;
   allocated_ = 0;
   std::optional<size_t> size = ImageAllocationSize(width, height);
   if (!size) return false;
   try {
-    pixels_ = std::make_unique<uint8_t[]>(*size);  // zero-filled
+    if (zero) {
+      pixels_ = std::make_unique<uint8_t[]>(*size);
+    } else {
+      pixels_ = std::make_unique_for_overwrite<uint8_t[]>(*size);
+      // The spare room is never read as pixels, but keep it defined.
+      std::memset(pixels_.get() + static_cast<size_t>(width) * 4 * height, 0,
+                  *size - static_cast<size_t>(width) * 4 * height);
+    }
   } catch (const std::bad_alloc&) {
     return false;
   }

@@ -30,9 +30,10 @@ class ImageBuffer {
   ImageBuffer(const ImageBuffer&) = delete;
   ImageBuffer& operator=(const ImageBuffer&) = delete;
 
-  // Allocates width x height pixels with the spare room above, zero-filled. Returns false and
+  // Allocates width x height pixels with the spare room above, zero-filled unless `zero` is
+  // false (for buffers about to be overwritten whole, such as a decoder's). Returns false and
   // leaves the buffer empty when the size overflows or memory runs out.
-  bool Allocate(int width, int height);
+  bool Allocate(int width, int height, bool zero = true);
 
   // A deep copy (same size, same pixel bytes). Empty when memory runs out.
   ImageBuffer Clone() const;

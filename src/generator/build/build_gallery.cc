@@ -157,7 +157,7 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
     Status st;
     if (ctx.frames_used) st = WriteFrameSetPage(step);
     if (st) st = WriteIndexPages(step, preview);
-    if (st && !ctx.no_image_pages) st = WriteImagePages(step, preview);
+    if (st) st = WriteImagePages(step, preview);  // skips the pages itself; writes autorun
     if (st && s.slide_show.type == kSlideShowSeparatePage) st = WriteSlideShowPage(step);
     if (!st) return finish(Fail(error, st.message()));
   }

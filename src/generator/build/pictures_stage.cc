@@ -54,35 +54,43 @@ class PictureWork {
         tools_(tools),
         tags_(stage.tags) {}
 
-  // Makes the picture's image and thumbnails; an error fails the build.
+  // Makes the picture's image and thumbnails from one decode of its source; an error fails
+  // the build.
   std::optional<Error> Run() {
-    SetPictureTags(tags_, ctx_, i_, LinkBase::kOutputFolder, ctx_.settings.insert_br != 0);
+    // Overlay texts get the captions as typed: line breaks are converted only in pages.
+    SetPictureTags(tags_, ctx_, i_, LinkBase::kOutputFolder, false);
     tags_.Set(Tag::kCurImage, std::to_string(i_ + 1));
     TextExpander expand = [this](std::string_view text) { return ExpandText(tags_, text); };
 
     picture_.image_file = ImageFileName(ctx_, picture_.base_name);
-    std::string image_path = ctx_.OutputPath(ctx_.RoleFolder(kImagesFolder), picture_.image_file);
+    picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
+    const std::string image_path =
+        ctx_.OutputPath(ctx_.RoleFolder(kImagesFolder), picture_.image_file);
+    const std::string thumb_path =
+        ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), picture_.thumbnail_file);
+    const std::string lit_path =
+        ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), HighlightedThumbnailName(ctx_, picture_));
+
     bool rebuild_overlay = s_.overlays && s_.env.overlays && s_.env.overlay_cache &&
                            OverlayNeedsRebuild(*s_.env.overlays, i_, *s_.env.overlay_cache, expand);
-    if ((s_.request & kBuildImages) || rebuild_overlay) {
-      if (auto e = MakeImage(image_path, expand)) return e;
-    } else if (picture_.image_width == 0 || picture_.image_height == 0) {
-      ReadStoredSize(image_path, &picture_.image_width, &picture_.image_height);
+    bool make_image = (s_.request & kBuildImages) || rebuild_overlay;
+    bool make_thumbs = (s_.request & kBuildThumbnails) != 0;
+    if (!make_image) KeepStoredSize(image_path, &picture_.image_width, &picture_.image_height);
+    if (!make_thumbs) {
+      KeepStoredSize(thumb_path, &picture_.thumbnail_width, &picture_.thumbnail_height);
     }
+    if (!make_image && !make_thumbs) return std::nullopt;
 
-    picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
-    std::string thumb_path =
-        ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), picture_.thumbnail_file);
-    if (s_.request & kBuildThumbnails) {
-      if (auto e = MakeThumbnails(thumb_path)) return e;
-    } else if (picture_.thumbnail_width == 0 || picture_.thumbnail_height == 0) {
-      ReadStoredSize(thumb_path, &picture_.thumbnail_width, &picture_.thumbnail_height);
+    // The questions come in the order of the files: image, thumbnail, highlighted thumbnail.
+    if (make_thumbs && (thumb_path.size() > kMaxBuildPath || lit_path.size() > kMaxBuildPath)) {
+      return Error{kFileNameTooLong, -1};
     }
-    return std::nullopt;
-  }
+    if (make_image && image_path.size() > kMaxBuildPath) return Error{kFileNameTooLong, -1};
+    make_image = make_image && s_.gate.Confirm(image_path);
+    make_thumbs = make_thumbs && s_.gate.Confirm(thumb_path);
+    bool make_lit = make_thumbs && ctx_.rollover_enabled && s_.gate.Confirm(lit_path);
+    if (!make_image && !make_thumbs) return std::nullopt;
 
- private:
-  std::optional<Error> MakeImage(const std::string& path, const TextExpander& expand) {
     const std::string& source = picture_.source_path;
     int src_w = 0, src_h = 0;
     if (LoadImageFile(source, {}, &src_w, &src_h) != kLoadOk || src_w <= 0 || src_h <= 0) {
@@ -90,78 +98,112 @@ class PictureWork {
     }
     const int turns = picture_.rotation_requested & 3;
     const bool swap = turns & 1;
-    // Every size below comes from the full source size, whatever scale it is decoded at.
-    int w = swap ? src_h : src_w, h = swap ? src_w : src_h;
-    if (w % 2 == 1 && w > 4) --w;
-    Size target{w, h};
-    if (ctx_.image_width != 0 || ctx_.image_height != 0) {
-      int wb = ctx_.image_width > 0 ? ctx_.image_width : -1;
-      int hb = ctx_.image_height > 0 ? ctx_.image_height : -1;
-      if (w >= 4 && h >= 2) target = FitSize(w, h, wb, hb, s_.env.resize_small, true);
-    }
 
+    // Every output size comes from the full source size; the one decode only has to leave
+    // twice the largest resampling target on both axes.
+    Size need{0, 0};
+    auto want = [&](Size target) {
+      need.width = std::max(need.width, 2 * target.width);
+      need.height = std::max(need.height, 2 * target.height);
+    };
+    Size image_target = ImageTarget(src_w, src_h, swap);
+    if (make_image) want(image_target);
+    const EffectSettings& fx = s_.env.effects;
+    for (bool lit : {false, true}) {
+      if (!make_thumbs || (lit && !make_lit)) continue;
+      ThumbnailPlan plan =
+          PlanThumbnail(fx, lit, src_w, src_h, turns, picture_.crop_x, picture_.crop_y);
+      if (!plan.geometry.blank) want(plan.geometry.resample);
+    }
     LoadOptions options;
     if (HasExtension(source, ".jpg") || HasExtension(source, ".jpeg")) {
-      // The smallest DCT scale that still leaves twice the target on both axes.
-      options.jpeg_min_width = 2 * (swap ? target.height : target.width);
-      options.jpeg_min_height = 2 * (swap ? target.width : target.height);
+      options.jpeg_min_width = swap ? need.height : need.width;
+      options.jpeg_min_height = swap ? need.width : need.height;
     }
     LoadInfo info;
     Result<ImageBuffer> decoded = LoadImage(source, options, &info);
     if (!decoded.ok()) return std::nullopt;
-    ImageBuffer image = std::move(decoded.value());
-    if (!RotateQuarterTurns(image, turns)) return Error{"Not enough memory.", -2};
-    if (info.scale_denom == 1 && image.width() % 2 == 1 && image.width() > 4) {
-      if (!DropOddColumn(image)) return Error{"Not enough memory.", -2};
+    ImageBuffer picture = std::move(decoded.value());
+    if (!RotateQuarterTurns(picture, turns)) return Error{"Not enough memory.", -2};
+
+    if (make_image) {
+      if (auto e = MakeImage(picture, info.scale_denom == 1, image_target, src_w, src_h, image_path,
+                             expand)) {
+        return e;
+      }
     }
-    if (image.width() != target.width || image.height() != target.height) {
-      ImageBuffer resized;
-      if (!resized.Allocate(target.width, target.height)) return Error{"Not enough memory.", -2};
-      if (s_.env.resampler->Resample(image, resized) != 0) return Error{"Not enough memory.", -2};
-      image = std::move(resized);
+    if (make_thumbs) {
+      ThumbnailRequest request;
+      request.picture = source;
+      request.quarter_turns = turns;
+      request.crop_x = picture_.crop_x;
+      request.crop_y = picture_.crop_y;
+      request.output_path = thumb_path;
+      ThumbnailResult normal =
+          MakeThumbnailFromPicture(fx, *s_.env.resampler, request, picture, src_w, src_h);
+      if (normal.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
+      picture_.thumbnail_width = normal.width;
+      picture_.thumbnail_height = normal.height;
+      if (s_.stats) ++s_.stats->thumbnails_written;
+      if (make_lit) {
+        request.output_path = lit_path;
+        request.highlighted = true;
+        ThumbnailResult lit =
+            MakeThumbnailFromPicture(fx, *s_.env.resampler, request, picture, src_w, src_h);
+        if (lit.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
+        if (s_.stats) ++s_.stats->thumbnails_written;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // A stage that is not run keeps the existing file; a size not known yet is read from it.
+  static void KeepStoredSize(const std::string& path, int32_t* width, int32_t* height) {
+    if (*width == 0 || *height == 0) ReadStoredSize(path, width, height);
+  }
+
+  // The full-size target of a source of src_w x src_h turned by the picture's quarter turns.
+  Size ImageTarget(int src_w, int src_h, bool swap) const {
+    int w = swap ? src_h : src_w, h = swap ? src_w : src_h;
+    if (w % 2 == 1 && w > 4) --w;
+    if (ctx_.image_width == 0 && ctx_.image_height == 0) return {w, h};
+    if (w < 4 || h < 2) return {w, h};
+    int wb = ctx_.image_width > 0 ? ctx_.image_width : -1;
+    int hb = ctx_.image_height > 0 ? ctx_.image_height : -1;
+    return FitSize(w, h, wb, hb, s_.env.resize_small, true);
+  }
+
+  std::optional<Error> MakeImage(const ImageBuffer& picture, bool full_scale, Size target,
+                                 int src_w, int src_h, const std::string& path,
+                                 const TextExpander& expand) {
+    const ImageBuffer* source = &picture;
+    ImageBuffer even;
+    // A full-size decode of an odd width loses its last column, as the sizes assume.
+    if (full_scale && picture.width() % 2 == 1 && picture.width() > 4) {
+      even = picture.Clone();
+      if (even.empty() || !DropOddColumn(even)) return Error{"Not enough memory.", -2};
+      source = &even;
+    }
+    ImageBuffer image;
+    if (source->width() == target.width && source->height() == target.height) {
+      image = source->Clone();
+      if (image.empty()) return Error{"Not enough memory.", -2};
+    } else {
+      if (!image.Allocate(target.width, target.height)) return Error{"Not enough memory.", -2};
+      if (s_.env.resampler->Resample(*source, image) != 0) return Error{"Not enough memory.", -2};
     }
     if (s_.overlays && src_w > 4 && src_h > 4) {
       Status st = ApplyOverlays(image, i_, *s_.overlays, expand, tools_.renderer);
       if (!st && s_.env.notice) s_.env.notice(st.message());
     }
-    if (path.size() > kMaxBuildPath) return Error{kFileNameTooLong, -1};
-    if (!s_.gate.Confirm(path)) return std::nullopt;
     bool retain = (ctx_.settings.option_bits & kRetainJpegMarkers) != 0;
-    int bytes = EncodeJpegFileKeepMarkers(source, path, image, ctx_.image_quality, retain);
+    int bytes =
+        EncodeJpegFileKeepMarkers(picture_.source_path, path, image, ctx_.image_quality, retain);
     if (bytes <= 0) return Error{WithName(kCantWriteFile, picture_.image_file), -1};
     picture_.image_width = image.width();
     picture_.image_height = image.height();
     if (s_.stats) ++s_.stats->images_written;
-    return std::nullopt;
-  }
-
-  std::optional<Error> MakeThumbnails(const std::string& path) {
-    std::string highlighted_name = HighlightedThumbnailName(ctx_, picture_);
-    std::string highlighted_path =
-        ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), highlighted_name);
-    if (path.size() > kMaxBuildPath || highlighted_path.size() > kMaxBuildPath) {
-      return Error{kFileNameTooLong, -1};
-    }
-    if (!s_.gate.Confirm(path)) return std::nullopt;
-    ThumbnailRequest request;
-    request.picture = picture_.source_path;
-    request.output_path = path;
-    request.quarter_turns = picture_.rotation_requested & 3;
-    request.crop_x = picture_.crop_x;
-    request.crop_y = picture_.crop_y;
-    ThumbnailResult normal = MakeThumbnail(s_.env.effects, *s_.env.resampler, request);
-    if (normal.result == 0 && normal.source_width == 0) return std::nullopt;  // not decodable
-    if (normal.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
-    picture_.thumbnail_width = normal.width;
-    picture_.thumbnail_height = normal.height;
-    if (s_.stats) ++s_.stats->thumbnails_written;
-    if (!ctx_.rollover_enabled) return std::nullopt;
-    if (!s_.gate.Confirm(highlighted_path)) return std::nullopt;
-    request.output_path = highlighted_path;
-    request.highlighted = true;
-    ThumbnailResult lit = MakeThumbnail(s_.env.effects, *s_.env.resampler, request);
-    if (lit.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
-    if (s_.stats) ++s_.stats->thumbnails_written;
     return std::nullopt;
   }
 

@@ -95,7 +95,8 @@ class BufferSink : public PixelSink {
       : max_bytes_(max_bytes != 0 ? max_bytes : decode::DefaultDecodeLimit()) {}
   PixelRequest Provide(int width, int height) noexcept override {
     std::optional<size_t> size = ImageAllocationSize(width, height);
-    if (!size || *size > max_bytes_ || !buffer_.Allocate(width, height)) return {nullptr, -2};
+    if (!size || *size > max_bytes_ || !buffer_.Allocate(width, height, /*zero=*/false))
+      return {nullptr, -2};
     return {buffer_.data(), 0};
   }
   ImageBuffer& buffer() { return buffer_; }

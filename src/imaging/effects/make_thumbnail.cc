@@ -76,9 +76,24 @@ ThumbnailResult MakeThumbnail(const LiveEffectSettings& live, const ResamplerLib
   return MakeThumbnail(settings, resampler, request, pw, ph);
 }
 
-ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLibrary& resampler,
-                              const ThumbnailRequest& request, int preview_width,
-                              int preview_height) {
+ThumbnailPlan PlanThumbnail(const EffectSettings& settings, bool highlighted, int src_width,
+                            int src_height, int quarter_turns, int crop_x, int crop_y) {
+  EffectValues v = StateValues(settings, highlighted);
+  ThumbnailPlan plan;
+  const bool swap = (quarter_turns & 1) != 0;
+  int w = swap ? src_height : src_width, h = swap ? src_width : src_height;
+  if (w % 2 == 1 && w > 4) --w;
+  plan.turned = Size{w, h};
+  plan.geometry = ThumbnailSize(static_cast<ResizeMode>(v.resize_mode), w, h, v.thumb_width,
+                                v.thumb_height, crop_x, crop_y);
+  return plan;
+}
+
+ThumbnailResult MakeThumbnailFromPicture(const EffectSettings& settings,
+                                         const ResamplerLibrary& resampler,
+                                         const ThumbnailRequest& request,
+                                         const ImageBuffer& picture, int src_width, int src_height,
+                                         int preview_width, int preview_height) {
   ThumbnailResult out;
   EffectState s =
       MakeEffectState(StateValues(settings, request.highlighted), settings.jpeg_quality);
@@ -87,33 +102,22 @@ ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLib
   s.crop_x = request.crop_x;
   s.crop_y = request.crop_y;
   const int box_w = s.values.thumb_width, box_h = s.values.thumb_height;
-
-  // Size first: the geometry comes from the picture's own size, so a JPEG can then be decoded
-  // at the smallest DCT scale that still leaves twice the resampling target.
-  int src_w = 0, src_h = 0;
-  if (LoadImageFile(request.picture, {}, &src_w, &src_h, &out.error) != kLoadOk) return out;
-  const int turns = request.quarter_turns & 3;
-  const bool swap = (turns & 1) != 0;
-  int w = swap ? src_h : src_w, h = swap ? src_w : src_h;
-  if (w % 2 == 1 && w > 4) --w;
-  ThumbnailGeometry g = ThumbnailSize(static_cast<ResizeMode>(s.values.resize_mode), w, h, box_w,
-                                      box_h, s.crop_x, s.crop_y);
-  LoadOptions options;
-  if (!g.blank) {
-    options.jpeg_min_width = 2 * (swap ? g.resample.height : g.resample.width);
-    options.jpeg_min_height = 2 * (swap ? g.resample.width : g.resample.height);
+  // The geometry comes from the picture's own size; `picture` may be a reduced decode of it.
+  ThumbnailPlan plan = PlanThumbnail(settings, request.highlighted, src_width, src_height,
+                                     request.quarter_turns, s.crop_x, s.crop_y);
+  out.source_width = src_width;
+  out.source_height = src_height;
+  const ImageBuffer* source = &picture;
+  ImageBuffer even;
+  if (picture.width() == plan.turned.width + 1) {  // decoded at full size with an odd width
+    even = picture.Clone();
+    if (even.empty() || !DropOddColumn(even)) {
+      out.error = "Not enough memory.";
+      return out;
+    }
+    source = &even;
   }
-  Result<ImageBuffer> decoded = LoadImage(request.picture, options);
-  if (!decoded.ok()) {
-    out.error = decoded.error().message;
-    return out;
-  }
-  out.source_width = src_w;
-  out.source_height = src_h;
-  ImageBuffer picture = std::move(decoded.value());
-  bool ok = turns == 0 || RotateQuarterTurns(picture, turns);
-  if (ok && picture.width() % 2 == 1 && picture.width() > 4) ok = DropOddColumn(picture);
-  if (!ok || !ResizeForThumbnail(picture, g, box_w, box_h, resampler, s) ||
+  if (!ResizeForThumbnail(*source, plan.geometry, box_w, box_h, resampler, s) ||
       !RenderEffects(s, nullptr)) {
     out.error = "Not enough memory.";
     return out;
@@ -132,6 +136,41 @@ ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLib
   }
   if (request.want_pixels) out.pixels = std::move(trimmed);
   return out;
+}
+
+ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLibrary& resampler,
+                              const ThumbnailRequest& request, int preview_width,
+                              int preview_height) {
+  ThumbnailResult out;
+  // Size first: a JPEG can then be decoded at the smallest DCT scale that still leaves twice
+  // the resampling target.
+  int src_w = 0, src_h = 0;
+  if (LoadImageFile(request.picture, {}, &src_w, &src_h, &out.error) != kLoadOk) return out;
+  const int turns = request.quarter_turns & 3;
+  const bool swap = (turns & 1) != 0;
+  ThumbnailPlan plan = PlanThumbnail(settings, request.highlighted, src_w, src_h, turns,
+                                     request.crop_x, request.crop_y);
+  LoadOptions options;
+  if (!plan.geometry.blank) {
+    options.jpeg_min_width =
+        2 * (swap ? plan.geometry.resample.height : plan.geometry.resample.width);
+    options.jpeg_min_height =
+        2 * (swap ? plan.geometry.resample.width : plan.geometry.resample.height);
+  }
+  Result<ImageBuffer> decoded = LoadImage(request.picture, options);
+  if (!decoded.ok()) {
+    out.error = decoded.error().message;
+    return out;
+  }
+  ImageBuffer picture = std::move(decoded.value());
+  if (turns != 0 && !RotateQuarterTurns(picture, turns)) {
+    out.source_width = src_w;
+    out.source_height = src_h;
+    out.error = "Not enough memory.";
+    return out;
+  }
+  return MakeThumbnailFromPicture(settings, resampler, request, picture, src_w, src_h,
+                                  preview_width, preview_height);
 }
 
 }  // namespace tamo

@@ -46,6 +46,24 @@ bool ResizeForEffects(const ImageBuffer& picture, const ResamplerLibrary& resamp
 ThumbnailResult MakeThumbnail(const LiveEffectSettings& live, const ResamplerLibrary& resampler,
                               const ThumbnailRequest& request);
 
+// How a thumbnail of a source of the given size is sized: the turned, evened source size and
+// the resize geometry of the state's mode. Pure.
+struct ThumbnailPlan {
+  Size turned;
+  ThumbnailGeometry geometry;
+};
+ThumbnailPlan PlanThumbnail(const EffectSettings& settings, bool highlighted, int src_width,
+                            int src_height, int quarter_turns, int crop_x, int crop_y);
+
+// The thumbnail of a picture decoded already and turned by request.quarter_turns, possibly at a
+// reduced scale: every size comes from the source's own size (src_width x src_height, before the
+// turns), so the result has the same size as from a full decode. request.picture is not read.
+ThumbnailResult MakeThumbnailFromPicture(const EffectSettings& settings,
+                                         const ResamplerLibrary& resampler,
+                                         const ThumbnailRequest& request,
+                                         const ImageBuffer& picture, int src_width, int src_height,
+                                         int preview_width = 300, int preview_height = 200);
+
 // The same with given settings; the preview canvas size bounds the shadow radii.
 ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLibrary& resampler,
                               const ThumbnailRequest& request, int preview_width = 300,
