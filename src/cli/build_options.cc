@@ -1,11 +1,13 @@
 #include "cli/build_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
 #include "cli/picture_scan.h"
+#include "document/storage/settings_keys.h"
 #include "generator/build/prepare_context.h"
 #include "imaging/resize/image_settings.h"
 #include "platform/folders.h"
@@ -101,12 +103,19 @@ Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
 }
 
 void PrintSettingList(std::FILE* out) {
-  std::fprintf(out, "The setting list arrives with the workspace commands.\n");
+  std::vector<SettingInfo> list = ListSettings(InstallationFolder());
+  size_t name_width = 0;
+  for (const SettingInfo& s : list) name_width = std::max(name_width, s.name.size());
+  for (const SettingInfo& s : list) {
+    std::fprintf(out, "%-*s  %s (default: %s)\n%*s  %s\n", static_cast<int>(name_width),
+                 s.name.c_str(), s.type.c_str(),
+                 s.default_value.empty() ? "empty" : s.default_value.c_str(),
+                 static_cast<int>(name_width), "", s.meaning.c_str());
+  }
 }
 
 Status CliGallery::Set(const std::string& key, const std::string& value) {
-  (void)value;
-  return Error{"unknown setting '" + key + "' (see tamo-cli build --set-list)"};
+  return SetSetting(*doc_, key, value);
 }
 
 Status CliGallery::Prepare(BuildContext& ctx) {
