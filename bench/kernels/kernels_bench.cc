@@ -7,11 +7,13 @@
 #include <jpeglib.h>
 // clang-format on
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "imaging/decode/image_loader.h"
 #include "imaging/encode/jpeg_encoder.h"
 #include "imaging/image_buffer.h"
 #include "imaging/resize/resampler.h"
@@ -75,18 +77,51 @@ void BM_EncodeJpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeJpeg)->Args({480, 360})->Args({120, 100})->Unit(benchmark::kMicrosecond);
 
-// A 12-megapixel JPEG at quality 90, decoded with libjpeg straight into 4-byte rows.
+// A camera-like 12-megapixel JPEG: one of Debian's wallpaper photographs when installed,
+// resampled to 4000 x 3000 with a little sensor-like noise, else the synthetic picture; quality
+// 92, which gives files of the size cameras write.
 const std::vector<uint8_t>& TwelveMegapixelJpeg() {
   static const std::vector<uint8_t> bytes = [] {
+    ImageBuffer big = Picture(4000, 3000);
+    for (const char* photo : {"/usr/share/backgrounds/mate/nature/Blinds.jpg",
+                              "/usr/share/backgrounds/mate/nature/RainDrops.jpg"}) {
+      Result<ImageBuffer> decoded = LoadImage(photo);
+      if (!decoded.ok()) continue;
+      Library().Resample(decoded.value(), big);
+      uint32_t seed = 99;
+      uint8_t* p = big.data();
+      for (size_t i = 0; i < big.pixel_bytes(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        p[i] =
+            static_cast<uint8_t>(std::clamp<int>(p[i] + static_cast<int>(seed >> 29) - 4, 0, 255));
+      }
+      break;
+    }
     std::vector<uint8_t> block(size_t{8} << 20);
-    const int n = EncodeJpegMemory(Picture(4000, 3000), block, 90);
+    const int n = EncodeJpegMemory(big, block, 92);
     block.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return block;
   }();
   return bytes;
 }
 
+// Through the project's decoder, which picks the DCT scale from the size it must keep.
 void BM_DecodeJpeg(benchmark::State& state) {
+  const std::vector<uint8_t>& jpeg = TwelveMegapixelJpeg();
+  const auto denom = static_cast<int>(state.range(0));
+  LoadOptions options;
+  options.jpeg_min_width = 4000 / denom;
+  options.jpeg_min_height = 3000 / denom;
+  for (auto _ : state) {
+    Result<ImageBuffer> decoded = DecodeJpeg(jpeg, options);
+    benchmark::DoNotOptimize(decoded.ok());
+  }
+  state.counters["file_bytes"] = static_cast<double>(jpeg.size());
+}
+BENCHMARK(BM_DecodeJpeg)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// libjpeg alone, straight into 4-byte rows: the floor of any decoder.
+void BM_DecodeJpegLibjpeg(benchmark::State& state) {
   const std::vector<uint8_t>& jpeg = TwelveMegapixelJpeg();
   const auto denom = static_cast<unsigned>(state.range(0));
   std::vector<uint8_t> pixels;
@@ -112,7 +147,7 @@ void BM_DecodeJpeg(benchmark::State& state) {
     benchmark::DoNotOptimize(pixels.data());
   }
 }
-BENCHMARK(BM_DecodeJpeg)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJpegLibjpeg)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tamo
