@@ -90,7 +90,6 @@ Status CopyInImageSettings(std::span<const uint8_t> bytes, int version,
 // and Fixed Width, the height for Best Fit and Fixed Height.
 Size FullSizeBounds(const ImageSettings& settings);
 
-
 // The image size, height, quality and resize type remembered after the last successful build
 // of each kind; no other field takes part. Owned by the workspace's build state.
 class ImageBuildSnapshots {
