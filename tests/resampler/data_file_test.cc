@@ -165,6 +165,14 @@ TEST_F(DataFileTest, FailedLoadsLeaveNoTemporaryFilesBehind) {
   while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
   closedir(d);
   EXPECT_EQ(entries, 0);
+
+  // No temporary folder can be made: the load fails and says so.
+  const std::string good = Write("good.dat", Pack(Read(RESAMPLER_LIBRARY_PATH), true));
+  setenv("TMPDIR", (dir_ + "/missing").c_str(), 1);
+  Result<std::unique_ptr<ResamplerLibrary>> no_temp = ResamplerLibrary::Load(good);
+  unsetenv("TMPDIR");
+  ASSERT_FALSE(no_temp.ok());
+  EXPECT_NE(no_temp.error().message.find(good), std::string::npos) << no_temp.error().message;
 }
 
 }  // namespace
