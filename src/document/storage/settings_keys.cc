@@ -186,17 +186,17 @@ int64_t ReadInt(const uint8_t* p, int size, bool is_signed) {
     case 1: {
       uint8_t v;
       std::memcpy(&v, p, 1);
-      return is_signed ? static_cast<int8_t>(v) : v;
+      return is_signed ? int64_t{static_cast<int8_t>(v)} : int64_t{v};
     }
     case 2: {
       uint16_t v;
       std::memcpy(&v, p, 2);
-      return is_signed ? static_cast<int16_t>(v) : v;
+      return is_signed ? int64_t{static_cast<int16_t>(v)} : int64_t{v};
     }
     default: {
       uint32_t v;
       std::memcpy(&v, p, 4);
-      return is_signed ? static_cast<int32_t>(v) : v;
+      return is_signed ? int64_t{static_cast<int32_t>(v)} : int64_t{v};
     }
   }
 }

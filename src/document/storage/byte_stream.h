@@ -1,0 +1,108 @@
+// Little-endian byte streams for the document files: a growing writer and a bounded reader
+// that never reads past its end (every read says whether the bytes were there) and never
+// allocates more than the bytes left. Plain objects; one thread at a time.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamo {
+
+class ByteWriter {
+ public:
+  void U8(uint8_t v) { bytes_.push_back(v); }
+  void U32(uint32_t v) { Raw(&v, 4); }
+  void I32(int32_t v) { Raw(&v, 4); }
+  void Raw(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
+  }
+  void Raw(std::span<const uint8_t> data) { Raw(data.data(), data.size()); }
+  // A uint32 length counting the NUL, the text and the NUL.
+  // Requires: text holds no NUL and is shorter than 4 GiB.
+  void String(std::string_view text) {
+    U32(static_cast<uint32_t>(text.size() + 1));
+    Raw(text.data(), text.size());
+    U8(0);
+  }
+  // `text` in a zero-filled field of `size` bytes. Requires: text.size() < size.
+  void Field(std::string_view text, size_t size) {
+    Raw(text.data(), text.size());
+    bytes_.insert(bytes_.end(), size - text.size(), 0);
+  }
+  std::vector<uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+class ByteReader {
+ public:
+  explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
+
+  size_t left() const { return data_.size() - at_; }
+  size_t position() const { return at_; }
+
+  std::optional<uint8_t> U8() {
+    if (left() < 1) return std::nullopt;
+    return data_[at_++];
+  }
+  std::optional<uint32_t> U32() {
+    uint32_t v;
+    if (!Copy(&v, 4)) return std::nullopt;
+    return v;
+  }
+  std::optional<int32_t> I32() {
+    int32_t v;
+    if (!Copy(&v, 4)) return std::nullopt;
+    return v;
+  }
+  // The next `size` bytes, or nothing when fewer are left.
+  std::optional<std::span<const uint8_t>> Bytes(size_t size) {
+    if (left() < size) return std::nullopt;
+    auto out = data_.subspan(at_, size);
+    at_ += size;
+    return out;
+  }
+  // The rest, without consuming it.
+  std::span<const uint8_t> Rest() const { return data_.subspan(at_); }
+  void Skip(size_t size) { at_ += size < left() ? size : left(); }
+  // A length-prefixed string: the text up to its first NUL (the length counts the NUL).
+  std::optional<std::string> String() {
+    std::optional<uint32_t> length = U32();
+    if (!length) return std::nullopt;
+    auto bytes = Bytes(*length);
+    if (!bytes) return std::nullopt;
+    return TextOf(*bytes);
+  }
+  // A fixed-size text field.
+  std::optional<std::string> Field(size_t size) {
+    auto bytes = Bytes(size);
+    if (!bytes) return std::nullopt;
+    return TextOf(*bytes);
+  }
+
+ private:
+  static std::string TextOf(std::span<const uint8_t> bytes) {
+    const void* nul = std::memchr(bytes.data(), 0, bytes.size());
+    size_t n =
+        nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - bytes.data()) : bytes.size();
+    return std::string(reinterpret_cast<const char*>(bytes.data()), n);
+  }
+  bool Copy(void* out, size_t size) {
+    if (left() < size) return false;
+    std::memcpy(out, data_.data() + at_, size);
+    at_ += size;
+    return true;
+  }
+
+  std::span<const uint8_t> data_;
+  size_t at_ = 0;
+};
+
+}  // namespace tamo
