@@ -1,0 +1,123 @@
+// Failed builds: each error text of the driver, with the file it names, and what the
+// failure leaves behind.
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "build_fixture.h"
+#include "document/storage/gallery_document.h"
+#include "generator/build/build_request.h"
+
+namespace fs = std::filesystem;
+
+namespace tamo {
+namespace {
+
+// A folder standing where a file is to be written makes the write fail, even for root.
+void Block(const std::string& path) {
+  fs::create_directories(path);
+  std::ofstream(path + "/keep") << "x";
+}
+
+void FileAt(const std::string& path) {
+  fs::create_directories(fs::path(path).parent_path());
+  std::ofstream(path) << "x";
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void(BuildFixture&)> arrange;
+  std::function<std::string(const BuildFixture&)> error;
+};
+
+class Failure : public BuildFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failure, NamesWhatFailed) {
+  AddPictures(2);
+  GetParam().arrange(*this);
+  doc().workspace().layout().rows = 1;
+  doc().workspace().layout().columns = 1;
+  advanced().option_bits |= kAlwaysOnePage;
+  Prepare();
+  EXPECT_EQ(Run(kBuildAll), BuildResult::kFailed);
+  EXPECT_EQ(error_, GetParam().error(*this));
+  EXPECT_EQ(error_.find('\n'), std::string::npos);
+  EXPECT_EQ(ctx_.rows, 1);  // restored, or never touched
+  EXPECT_EQ(ctx_.columns, 1);
+}
+
+std::string Text(const char* text) { return text; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Failure,
+    ::testing::Values(
+        FailureCase{"OutputFolderIsAFile",
+                    [](BuildFixture& t) {
+                      FileAt(t.dir_ + "/file");
+                      ASSERT_TRUE(t.doc().workspace().SetOutputFolder(t.dir_ + "/file/out"));
+                    },
+                    [](const BuildFixture&) { return Text("Can't create output folder"); }},
+        FailureCase{"RoleFolderIsAFile", [](BuildFixture& t) { FileAt(t.out_ + "thumbs"); },
+                    [](const BuildFixture&) { return Text("Can't create output folder"); }},
+        FailureCase{"ImageCannotBeWritten",
+                    [](BuildFixture& t) { Block(t.out_ + "images/p1.jpg"); },
+                    [](const BuildFixture&) { return Text("Can't write to file p1.jpg"); }},
+        FailureCase{"ThumbnailCannotBeWritten",
+                    [](BuildFixture& t) { Block(t.out_ + "thumbs/p0_s.jpg"); },
+                    [](const BuildFixture&) { return Text("Can't write to file p0_s.jpg"); }},
+        FailureCase{"HighlightedThumbnailCannotBeWritten",
+                    [](BuildFixture& t) {
+                      t.doc().effects().Update([](EffectSettings& e) { e.rollover = 1; });
+                      Block(t.out_ + "thumbs/p0_s2.jpg");
+                    },
+                    [](const BuildFixture&) { return Text("Can't write to file p0_s.jpg"); }},
+        FailureCase{
+            "PageCannotBeWritten", [](BuildFixture& t) { Block(t.out_ + "index.htm"); },
+            [](const BuildFixture& t) { return "Can't write to file " + t.out_ + "index.htm"; }},
+        FailureCase{
+            "ImagePageCannotBeWritten", [](BuildFixture& t) { Block(t.out_ + "pages/p1.htm"); },
+            [](const BuildFixture& t) { return "Can't write to file " + t.out_ + "pages/p1.htm"; }},
+        FailureCase{"TemplateMissing",
+                    [](BuildFixture& t) {
+                      SetText(t.advanced().index_template, t.dir_ + "/none/t_index.htm");
+                    },
+                    [](const BuildFixture& t) {
+                      return "Can't read from file " + t.dir_ + "/none/t_index.htm";
+                    }},
+        // 259 characters of folder: the folder fits, the files in it do not.
+        FailureCase{"ImagePathTooLong",
+                    [](BuildFixture& t) {
+                      std::string out = t.dir_ + "/";
+                      out += std::string(254 - out.size(), 'o') + "/";  // 255 with the slash
+                      for (int r = 0; r < 4; ++r) t.advanced().in_subfolder[r] = 0;
+                      ASSERT_TRUE(t.doc().workspace().SetOutputFolder(out));
+                    },
+                    [](const BuildFixture&) { return Text("File name is too long"); }},
+        FailureCase{"ThumbnailPathTooLong",
+                    [](BuildFixture& t) {
+                      SetText(t.advanced().folder_names[kThumbsFolder],
+                              std::string(259 - t.out_.size() - 4, 't'));
+                    },
+                    [](const BuildFixture&) { return Text("File name is too long"); }},
+        FailureCase{"RoleFolderTooLong",
+                    [](BuildFixture& t) {
+                      SetText(t.advanced().folder_names[kPagesFolder],
+                              std::string(259 - t.out_.size() + 1, 'p'));
+                    },
+                    [](const BuildFixture&) { return Text("Can't create output folder"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BuildFixture, FailedBuildKeepsWhatItWrote) {
+  AddPictures(3);
+  Block(out_ + "images/p2.jpg");
+  jobs_ = 1;
+  EXPECT_EQ(Build(kBuildAll), BuildResult::kFailed);
+  EXPECT_TRUE(Exists("images/p0.jpg"));
+  EXPECT_TRUE(Exists("images/p1.jpg"));
+  EXPECT_TRUE(Exists("thumbs/p1_s.jpg"));
+  EXPECT_FALSE(Exists("index.htm"));
+}
+
+}  // namespace
+}  // namespace tamo

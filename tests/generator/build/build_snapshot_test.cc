@@ -1,0 +1,171 @@
+// Changed-only builds: what the snapshot of the last build makes a --changed build remake,
+// and the snapshot file that carries it from one tamo-cli run to the next.
+
+#include "generator/build/build_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "build_fixture.h"
+#include "document/storage/gallery_document.h"
+#include "generator/build/build_request.h"
+#include "imaging/overlay/overlay_object.h"
+
+namespace fs = std::filesystem;
+
+namespace tamo {
+namespace {
+
+class Snapshot : public BuildFixture {
+ protected:
+  void SetUp() override {
+    BuildFixture::SetUp();
+    AddPictures(2);
+  }
+  BuildSnapshot Take() {
+    Prepare();
+    return TakeSnapshot(ctx_, gallery_->effects(), gallery_->OverlayBytes(),
+                        gallery_->resize_small());
+  }
+};
+
+struct ChangeCase {
+  const char* name;
+  std::function<void(Snapshot&)> change;
+  int request;
+};
+
+class ChangedOnly : public Snapshot, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(ChangedOnly, RemakesWhatTheChangeTouches) {
+  BuildSnapshot before = Take();
+  GetParam().change(*this);
+  EXPECT_EQ(ChangedOnlyRequest(before, Take()), GetParam().request);
+}
+
+const int kPagesThumbs = kBuildPages | kBuildThumbnails;
+const int kPagesImages = kBuildPages | kBuildImages;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedOnly,
+    ::testing::Values(
+        ChangeCase{"Nothing", [](Snapshot&) {}, kBuildPages},
+        ChangeCase{"Title", [](Snapshot& t) { t.doc().workspace().SetTitle("Other"); },
+                   kBuildPages},
+        ChangeCase{"ThumbnailSuffix",
+                   [](Snapshot& t) { SetText(t.advanced().thumbnails.suffix, "_t"); },
+                   kPagesThumbs},
+        ChangeCase{"HighlightSuffix",
+                   [](Snapshot& t) { SetText(t.advanced().thumbnails.second_suffix, "h"); },
+                   kPagesThumbs},
+        ChangeCase{"ThumbsFolderName",
+                   [](Snapshot& t) { SetText(t.advanced().folder_names[kThumbsFolder], "t"); },
+                   kPagesThumbs},
+        // Out of its subfolder the role's name no longer counts.
+        ChangeCase{"ThumbsIntoOutputFolder",
+                   [](Snapshot& t) { t.advanced().in_subfolder[kThumbsFolder] = 0; }, kPagesThumbs},
+        ChangeCase{"Effects",
+                   [](Snapshot& t) {
+                     t.doc().effects().Update([](EffectSettings& e) { e.rollover = !e.rollover; });
+                   },
+                   kPagesThumbs},
+        ChangeCase{"ImageWidth", [](Snapshot& t) { t.doc().image_settings().width += 10; },
+                   kPagesImages},
+        ChangeCase{"ImageQuality", [](Snapshot& t) { t.doc().image_settings().quality = 55; },
+                   kPagesImages},
+        ChangeCase{"ImagePrefix", [](Snapshot& t) { SetText(t.advanced().images.prefix, "big_"); },
+                   kPagesImages},
+        ChangeCase{"ImagesFolderName",
+                   [](Snapshot& t) { SetText(t.advanced().folder_names[kImagesFolder], "i"); },
+                   kPagesImages},
+        ChangeCase{"LinkTarget", [](Snapshot& t) { t.advanced().link_target = kLinkImage; },
+                   kPagesImages},
+        ChangeCase{"RetainMarkers",
+                   [](Snapshot& t) { t.advanced().option_bits ^= kRetainJpegMarkers; },
+                   kPagesImages},
+        ChangeCase{
+            "Overlay",
+            [](Snapshot& t) { t.doc().overlays().objects().push_back(DefaultTextOverlay()); },
+            kPagesImages},
+        ChangeCase{"KeepCase", [](Snapshot& t) { t.advanced().keep_case = 1; }, kBuildAll},
+        ChangeCase{"PictureRotated", [](Snapshot& t) { t.picture(0).rotation_requested = 1; },
+                   kBuildAll},
+        ChangeCase{"PictureAdded", [](Snapshot& t) { t.Add(t.MakePicture("src/new.png")); },
+                   kBuildAll},
+        ChangeCase{"PictureTouched",
+                   [](Snapshot& t) {
+                     fs::last_write_time(
+                         t.dir_ + "/src/p1.jpg",
+                         fs::last_write_time(t.dir_ + "/src/p1.jpg") + std::chrono::seconds(5));
+                   },
+                   kBuildAll},
+        ChangeCase{"ResizeSmall", [](Snapshot& t) { t.prefs().resize_small ^= 1; }, kBuildAll},
+        ChangeCase{"OutputFolder",
+                   [](Snapshot& t) {
+                     ASSERT_TRUE(t.doc().workspace().SetOutputFolder(t.dir_ + "/elsewhere/"));
+                   },
+                   kBuildAll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Snapshot, NoSnapshotBuildsEverything) {
+  EXPECT_EQ(ChangedOnlyRequest(std::nullopt, Take()), kBuildAll);
+}
+
+TEST_F(Snapshot, FileKeepsBothKindsExactly) {
+  SnapshotFile file;
+  file.kinds[0] = Take();
+  // Texts that would break a line-based file.
+  SetText(advanced().thumbnails.suffix, "_s\n[full]\r%41=x");
+  SetText(advanced().folder_names[kImagesFolder], "bilder/gro\xc3\x9f");
+  file.kinds[1] = Take();
+  const std::string path = dir_ + "/snap";
+  ASSERT_TRUE(WriteSnapshotFile(path, file));
+  SnapshotFile back = ReadSnapshotFile(path);
+  ASSERT_TRUE(back.kinds[0] && back.kinds[1]);
+  EXPECT_EQ(*back.kinds[0], *file.kinds[0]);
+  EXPECT_EQ(*back.kinds[1], *file.kinds[1]);
+  EXPECT_EQ(ChangedOnlyRequest(back.kinds[1], Take()), kBuildPages);
+}
+
+TEST_F(Snapshot, OnlyTheFullKindWritten) {
+  SnapshotFile file;
+  file.kinds[0] = Take();
+  const std::string path = dir_ + "/snap";
+  ASSERT_TRUE(WriteSnapshotFile(path, file));
+  SnapshotFile back = ReadSnapshotFile(path);
+  EXPECT_TRUE(back.kinds[0]);
+  EXPECT_FALSE(back.kinds[1]);
+}
+
+TEST_F(Snapshot, MissingOrForeignFileReadsAsNone) {
+  for (const char* content : {"", "garbage\n\x01\x02", "effects=00\n"}) {
+    const std::string path = dir_ + "/snap";
+    std::ofstream(path, std::ios::binary) << content;
+    SnapshotFile back = ReadSnapshotFile(path);
+    EXPECT_FALSE(back.kinds[0] || back.kinds[1]) << content;
+  }
+  SnapshotFile none = ReadSnapshotFile(dir_ + "/absent");
+  EXPECT_FALSE(none.kinds[0] || none.kinds[1]);
+}
+
+// A damaged snapshot must not make a --changed build skip what it has to make.
+TEST_F(Snapshot, TruncatedFileRebuildsImagesAndThumbnails) {
+  SnapshotFile file;
+  file.kinds[0] = Take();
+  const std::string path = dir_ + "/snap";
+  ASSERT_TRUE(WriteSnapshotFile(path, file));
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::getline(in, text, '\0');
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text.substr(0, text.find("image="));
+  EXPECT_EQ(ChangedOnlyRequest(ReadSnapshotFile(path).kinds[0], Take()), kBuildAll);
+}
+
+}  // namespace
+}  // namespace tamo
