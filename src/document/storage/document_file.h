@@ -47,7 +47,7 @@ Result<std::vector<uint8_t>> DocumentBytes(GalleryDocument& doc, DocumentKind ki
 // WorkspaceModified; the effects and overlays saved become their saved state.
 Status SaveDocument(GalleryDocument& doc, const std::string& path, DocumentKind kind);
 
-struct LoadOptions {
+struct DocumentLoadOptions {
   // Called after each picture record with the number read so far and the count in the file;
   // returning false stops reading after that record ("Abort"). May be empty.
   std::function<bool(int read, int total)> progress;
@@ -72,10 +72,10 @@ struct LoadReport {
 // matching text; after kInvalidWorkspace the records read before the fault keep their new
 // values.
 Result<LoadReport> LoadDocument(GalleryDocument& doc, const std::string& path, DocumentKind kind,
-                                const LoadOptions& options = {});
+                                const DocumentLoadOptions& options = {});
 
 // LoadDocument on bytes already read (the fuzzer's and the tests' entry point).
 Result<LoadReport> LoadDocumentBytes(GalleryDocument& doc, std::span<const uint8_t> bytes,
-                                     DocumentKind kind, const LoadOptions& options = {});
+                                     DocumentKind kind, const DocumentLoadOptions& options = {});
 
 }  // namespace tamo

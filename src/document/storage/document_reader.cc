@@ -71,7 +71,7 @@ void Warn(LoadReport& report, const Status& s) {
 
 // The pictures and what precedes them in a workspace; the settings are read already.
 Status ReadWorkspacePart(GalleryDocument& doc, ByteReader& in, int version,
-                         const LoadOptions& options, LoadReport& report) {
+                         const DocumentLoadOptions& options, LoadReport& report) {
   Workspace& ws = doc.workspace();
   auto reserved = in.U32();
   auto count = reserved ? in.U32() : std::nullopt;
@@ -138,7 +138,7 @@ Status ReadWorkspacePart(GalleryDocument& doc, ByteReader& in, int version,
 }  // namespace
 
 Result<LoadReport> LoadDocumentBytes(GalleryDocument& doc, std::span<const uint8_t> bytes,
-                                     DocumentKind kind, const LoadOptions& options) {
+                                     DocumentKind kind, const DocumentLoadOptions& options) {
   Workspace& ws = doc.workspace();
   const bool workspace = kind == DocumentKind::kWorkspace;
   const std::string kept_title = ws.title();
@@ -201,7 +201,7 @@ Result<LoadReport> LoadDocumentBytes(GalleryDocument& doc, std::span<const uint8
 }
 
 Result<LoadReport> LoadDocument(GalleryDocument& doc, const std::string& path, DocumentKind kind,
-                                const LoadOptions& options) {
+                                const DocumentLoadOptions& options) {
   auto bytes = ReadWholeFile(path, kMaxDocumentFileSize);
   if (!bytes.ok()) return Error{std::string(kCantOpenWorkspaceText), kCantOpenWorkspace};
   auto report = LoadDocumentBytes(doc, *bytes, kind, options);

@@ -204,7 +204,7 @@ TEST(DocumentFileTest, AbortAfterTenOfAHundredKeepsTen) {
   auto bytes = Bytes(*doc, DocumentKind::kWorkspace);
   auto loaded = MakeDocument();
   std::vector<int> seen;
-  LoadOptions options;
+  DocumentLoadOptions options;
   options.progress = [&](int read, int total) {
     EXPECT_EQ(total, 100);
     seen.push_back(read);
