@@ -126,6 +126,13 @@ Status WriteSlideShowPage(PageStep& step) {
   const std::string_view graphics = ctx.RoleFolder(kGraphicsFolder);
 
   ClearPictureTags(tags);
+  // The picture element starts as the spacer image at the first picture's size (the script
+  // drops the size attributes once it shows a picture); an empty size is not valid HTML.
+  const PictureEntry* first = ctx.pictures.empty() ? nullptr : ctx.pictures.front();
+  tags.Set(Tag::kImageWidth, std::to_string(first ? std::max(1, first->image_width) : 1));
+  tags.Set(Tag::kImageHeight, std::to_string(first ? std::max(1, first->image_height) : 1));
+  // A click on the picture moves on, as on the image pages.
+  tags.Set(Tag::kAltImageText, ExpandText(tags, TextOf(ctx.settings.image_alt)));
   PageAttributes(tags, ctx, PageKind::kImage);
   ImageBorderTags(tags, ctx);
   std::string saved_script(tags.Value(Tag::kJsCode));

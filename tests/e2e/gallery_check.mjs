@@ -1,0 +1,234 @@
+// Checks one generated gallery in a real Chromium: every page loads with all of its images,
+// scripts and frames, every local link resolves, the navigation buttons step through the index
+// and image pages, rollovers swap thumbnails, slide shows advance, frame galleries load pictures
+// into "ImageFrame", and every page passes html-validate.
+//
+//   node gallery_check.mjs --dir GALLERY --start index.htm [--frames] [--slideshow 0|1|2]
+//        [--shots OUTDIR] [--name LABEL]
+// Exits 0 when everything holds, 1 with one line per failure otherwise.
+
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+import { HtmlValidate } from 'html-validate';
+
+const args = process.argv.slice(2);
+const opt = (name, def) => {
+  const i = args.indexOf(`--${name}`);
+  return i >= 0 ? args[i + 1] : def;
+};
+const flag = (name) => args.includes(`--${name}`);
+const root = path.resolve(opt('dir'));
+const start = opt('start', 'index.htm');
+const slideshow = Number(opt('slideshow', '0'));
+const frames = flag('frames');
+const shots = opt('shots', '');
+const label = opt('name', path.basename(root));
+const failures = [];
+const fail = (msg) => failures.push(`${label}: ${msg}`);
+
+const types = {
+  '.htm': 'text/html', '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+  '.jpg': 'image/jpeg', '.gif': 'image/gif', '.png': 'image/png',
+};
+
+function serve() {
+  const server = http.createServer((req, res) => {
+    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    const file = path.join(root, rel);
+    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function chromiumPath() {
+  if (process.env.TAMO_CHROMIUM) return process.env.TAMO_CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* try the next name */ }
+  }
+  throw new Error('no chromium on PATH (set TAMO_CHROMIUM)');
+}
+
+function listPages(dir) {
+  const out = [];
+  for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+    const p = path.join(dir, e.name);
+    if (e.isDirectory()) out.push(...listPages(p));
+    else if (/\.html?$/i.test(e.name)) out.push(path.relative(root, p));
+  }
+  return out.sort();
+}
+
+async function checkPage(page, base, rel) {
+  const bad = [];
+  // A request cut off because the page moved on (a preload, a slide show) is not a failure;
+  // a missing file answers 404 and is caught below.
+  const onFail = (r) => { if (r.failure()?.errorText !== 'net::ERR_ABORTED') bad.push(`${r.url()} (${r.failure()?.errorText})`); };
+  const onResp = (r) => { if (r.status() >= 400) bad.push(`${r.url()} (HTTP ${r.status()})`); };
+  const onError = (e) => bad.push(`script error: ${e.message}`);
+  page.on('requestfailed', onFail);
+  page.on('response', onResp);
+  page.on('pageerror', onError);
+  await page.goto(`${base}/${rel}`, { waitUntil: 'load' });
+  await page.waitForTimeout(50);
+  // Links and sources of the page and of its frames.
+  const refs = [];
+  for (const f of page.frames()) {
+    refs.push(...await f.evaluate(() => {
+      const r = [];
+      for (const a of document.querySelectorAll('a[href]')) r.push(a.href);
+      for (const i of document.querySelectorAll('img[src]')) r.push(i.src);
+      for (const i of document.querySelectorAll('img')) if (!i.complete || i.naturalWidth === 0) r.push(`BROKEN:${i.src}`);
+      for (const f of document.querySelectorAll('frame[src],iframe[src]')) r.push(f.src);
+      return r;
+    }));
+  }
+  page.off('requestfailed', onFail);
+  page.off('response', onResp);
+  page.off('pageerror', onError);
+  for (const b of bad) fail(`${rel}: failed to load ${b}`);
+  for (const r of refs) {
+    if (r.startsWith('BROKEN:')) { fail(`${rel}: image did not render ${r.slice(7)}`); continue; }
+    if (!r.startsWith(base)) continue;  // javascript:, about:blank, outside links
+    const u = new URL(r);
+    const target = path.join(root, decodeURIComponent(u.pathname));
+    if (!fs.existsSync(target)) fail(`${rel}: link to missing ${u.pathname}`);
+  }
+}
+
+async function main() {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const launch = { executablePath: chromiumPath(), headless: true,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'] };
+  const browser = await chromium.launch(launch);
+  const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  try {
+    const pages = listPages(root);
+    if (!pages.includes(start)) fail(`start page ${start} missing`);
+    for (const rel of pages) await checkPage(page, base, rel);
+
+    await page.goto(`${base}/${start}`, { waitUntil: 'load' });
+    if (shots) await page.screenshot({ path: path.join(shots, `${label}-index.png`) });
+    const indexFrame = frames ? page.frames().find((f) => f !== page.mainFrame() && f.name() !== 'ImageFrame') : page.mainFrame();
+    if (frames) {
+      const imageFrame = page.frames().find((f) => f.name() === 'ImageFrame');
+      if (!imageFrame) fail('no frame named ImageFrame');
+      else if (indexFrame) {
+        const before = imageFrame.url();
+        const thumbs = await indexFrame.$$('table a[target="ImageFrame" i] img');
+        if (thumbs.length < 2) fail('index frame has fewer than two thumbnails linking into ImageFrame');
+        else {
+          await thumbs[1].click();
+          await page.waitForTimeout(300);
+          if (imageFrame.url() === before) fail('clicking a thumbnail did not load ImageFrame');
+        }
+      }
+    }
+    await checkRollover(indexFrame);
+    await walkNavigation(page, base);
+    if (shots) await imageShot(page, base);
+    if (slideshow === 1) await checkSlideShow1(page, base);
+    if (slideshow === 2) await checkSlideShow2(page, base);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  await validate(listPages(root));
+  for (const f of failures) console.log(f);
+  process.exit(failures.length ? 1 : 0);
+}
+
+// Hovering a thumbnail swaps it for its highlighted picture when rollovers are on.
+async function checkRollover(frame) {
+  if (!frame || flag('no-rollover')) return;
+  const img = await frame.$('table a img[name]');
+  if (!img) { fail('no named thumbnail image for the rollover'); return; }
+  const before = await img.getAttribute('src');
+  await img.hover();
+  await frame.waitForTimeout(100);
+  const after = await img.evaluate((i) => i.getAttribute('src'));
+  if (after === before) fail(`rollover did not swap ${before}`);
+}
+
+// Follows "next" from the first index page to the last and from the first image page on.
+async function walkNavigation(page, base) {
+  const firstImagePage = opt('first-image-page', null);
+  for (const [startRel, what] of [[opt('first-index', start), 'index'], [firstImagePage, 'image']]) {
+    if (!startRel) continue;
+    await page.goto(`${base}/${startRel}`, { waitUntil: 'load' });
+    const seen = new Set();
+    for (let step = 0; step < 500; ++step) {
+      const url = page.url().split('#')[0];
+      if (seen.has(url)) { fail(`${what} navigation loops back to ${url}`); break; }
+      seen.add(url);
+      const next = await nextLink(page);
+      if (!next) break;
+      await Promise.all([page.waitForLoadState('load'), next.click()]);
+      await page.waitForTimeout(30);
+      if (page.url().split('#')[0] === url) break;
+    }
+    const expected = Number(opt(`${what}-pages`, '0'));
+    if (expected && seen.size !== expected) fail(`${what} navigation visited ${seen.size} pages, expected ${expected}`);
+  }
+}
+
+// The navigation's "Next" link: a button image with that alt text, or a text link.
+async function nextLink(page) {
+  const handle = await page.evaluateHandle(() => [...document.querySelectorAll('a[href]')].find(
+    (a) => (a.querySelector('img')?.alt || a.textContent).trim() === 'Next') || null);
+  return handle.asElement();
+}
+
+async function imageShot(page, base) {
+  const rel = opt('first-image-page', '');
+  if (!rel) return;
+  await page.goto(`${base}/${rel}`, { waitUntil: 'load' });
+  await page.screenshot({ path: path.join(shots, `${label}-image.png`) });
+}
+
+// The separate slide-show page changes its picture on Ctrl(2).
+async function checkSlideShow1(page, base) {
+  const rel = opt('slideshow-page', '');
+  await page.goto(`${base}/${rel}`, { waitUntil: 'load' });
+  const src = () => page.evaluate(() => document.images.PP ? [...document.images].filter((i) => i.name !== 'PP').map((i) => i.src).join() : [...document.images].map((i) => i.src).join());
+  const before = await src();
+  await page.evaluate(() => window.Ctrl(2));
+  await page.waitForTimeout(1500);
+  if ((await src()) === before) fail('slide show did not change picture on Ctrl(2)');
+}
+
+// Image pages move on by themselves once started with a #1 link.
+async function checkSlideShow2(page, base) {
+  const rel = opt('first-image-page', '');
+  // From another document: a hash change alone would not load the page again.
+  await page.goto('about:blank');
+  await page.goto(`${base}/${rel}#1`, { waitUntil: 'load' });
+  const first = page.url();
+  await page.waitForURL((u) => u.toString() !== first, { timeout: 8000 }).catch(() => {});
+  if (page.url() === first) fail('type-2 slide show did not move on by itself');
+}
+
+async function validate(pages) {
+  const { default: config } = await import('./htmlvalidate.config.mjs');
+  const hv = new HtmlValidate(config);
+  for (const rel of pages) {
+    const report = await hv.validateFile(path.join(root, rel));
+    for (const r of report.results) for (const m of r.messages) {
+      fail(`${rel}:${m.line}:${m.column} html-validate ${m.ruleId}: ${m.message}`);
+    }
+  }
+}
+
+main().catch((e) => { console.log(`${label}: ${e.stack || e}`); process.exit(1); });
