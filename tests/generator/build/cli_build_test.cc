@@ -1,0 +1,355 @@
+// tamo-cli build end to end: the staged program on folders of pictures — exit codes and
+// messages, the build kinds, --overwrite, --jobs, and --changed across separate runs.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/file_io.h"
+#include "tests/metadata/tool_run.h"
+
+namespace fs = std::filesystem;
+
+namespace tamo {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using testing::Quote;
+using testing::RunShell;
+using ::testing::StartsWith;
+
+const std::string kCli = std::string(TAMO_STAGE_BIN) + "/tamo-cli";
+const fs::file_time_type kOld =
+    fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
+
+struct Cli {
+  int code = -1;
+  std::string out, err;
+};
+
+class CliBuild : public ::testing::Test {
+ public:
+  void SetUp() override {
+    Result<std::string> dir = MakePrivateTempFolder("tamo-cli-build-test-");
+    ASSERT_TRUE(dir.ok());
+    dir_ = *dir;
+    src_ = dir_ + "/photos";
+    out_ = dir_ + "/gallery";
+    fs::create_directories(src_);
+    // Three pictures of different kinds, one of them upper-case.
+    testing::RunResult r =
+        RunShell("cd " + Quote(src_) +
+                 " && /usr/bin/convert -size 96x64 gradient:red-blue beach.jpg"
+                 " && /usr/bin/convert -size 64x96 gradient:gold-green Forest.PNG"
+                 " && /usr/bin/convert -size 80x60 plasma:fractal -seed 3 river.tif 2>&1");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Cli Run(const std::string& args) const {
+    const std::string err = dir_ + "/stderr";
+    testing::RunResult r = RunShell(kCli + " build " + args + " 2>" + Quote(err));
+    Cli c{r.exit_code, r.out, ""};
+    std::ifstream f(err);
+    c.err.assign(std::istreambuf_iterator<char>(f), {});
+    return c;
+  }
+  Cli Build(const std::string& extra = "") const {
+    return Run(Quote(src_) + " -o " + Quote(out_) + " " + extra);
+  }
+
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(out_)) {
+      std::string name = fs::relative(e.path(), out_).string();
+      if (e.is_regular_file() && name != ".tamo-build") files.push_back(name);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  void Age() const {
+    for (const std::string& f : Files()) fs::last_write_time(out_ + "/" + f, kOld);
+  }
+  // Files written since Age(), by folder: "images", "thumbs", "pages" and "" for the rest.
+  std::map<std::string, int> Rewritten() const {
+    std::map<std::string, int> count;
+    for (const std::string& f : Files()) {
+      if (fs::last_write_time(out_ + "/" + f) <= kOld + std::chrono::hours(24)) continue;
+      size_t slash = f.find('/');
+      ++count[slash == std::string::npos ? "" : f.substr(0, slash)];
+    }
+    return count;
+  }
+
+  std::string dir_, src_, out_;
+};
+
+// One line on stderr, starting with the program's name.
+::testing::Matcher<std::string> OneErrorLine(const std::string& text) {
+  return AllOf(StartsWith("tamo-cli: "), HasSubstr(text),
+               ::testing::ResultOf(
+                   [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); }, 1));
+}
+
+TEST_F(CliBuild, BuildsAFolderAndSaysWhere) {
+  Cli c = Build();
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_THAT(c.out, HasSubstr("Built 3 pictures: "));
+  EXPECT_THAT(c.out, HasSubstr(out_ + "/index.htm\n"));
+  EXPECT_THAT(c.err, IsEmpty());  // no progress bar off a terminal
+  std::vector<std::string> files = Files();
+  for (const char* f : {"index.htm", "images/beach.jpg", "images/forest.jpg", "images/river.jpg",
+                        "thumbs/forest_s.jpg", "thumbs/forest_s2.jpg", "pages/river.htm"}) {
+    EXPECT_THAT(files, Contains(f));
+  }
+  EXPECT_TRUE(fs::exists(out_ + "/.tamo-build"));
+  // The sources keep their names and are not touched.
+  EXPECT_TRUE(fs::exists(src_ + "/Forest.PNG"));
+}
+
+TEST_F(CliBuild, QuietPrintsNothing) {
+  Cli c = Build("--quiet");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_THAT(c.out, IsEmpty());
+  EXPECT_THAT(c.err, IsEmpty());
+}
+
+TEST_F(CliBuild, Help) {
+  Cli c = Run("--help");
+  EXPECT_EQ(c.code, 0);
+  EXPECT_THAT(c.out, StartsWith("Usage: tamo-cli build"));
+  for (const char* option : {"--changed", "--jobs", "--set", "--overwrite", "--first-page"}) {
+    EXPECT_THAT(c.out, HasSubstr(option));
+  }
+}
+
+struct UsageCase {
+  const char* name;
+  const char* args;
+  const char* says;
+};
+
+class CliUsage : public CliBuild, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsage, IsExitCodeTwo) {
+  Cli c = Run(std::string(GetParam().args) + " " + Quote(src_) + " -o " + Quote(out_));
+  EXPECT_EQ(c.code, 2) << c.err;
+  EXPECT_THAT(c.err, AllOf(StartsWith("tamo-cli: "), HasSubstr(GetParam().says)));
+  EXPECT_FALSE(fs::exists(out_));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsage,
+    ::testing::Values(UsageCase{"UnknownOption", "--fast", "--fast"},
+                      UsageCase{"JobsZero", "--jobs 0", "--jobs"},
+                      UsageCase{"JobsWord", "--jobs many", "--jobs"},
+                      UsageCase{"OverwriteMode", "--overwrite sometimes", "sometimes"},
+                      UsageCase{"ChangedWithKind", "--changed --pages", "--changed"},
+                      UsageCase{"SetWithoutValue", "--set layout.rows", "layout.rows"},
+                      UsageCase{"UnknownSetting", "--set layout.nonsense=1", "layout.nonsense"},
+                      UsageCase{"BadSettingValue", "--set layout.rows=many", "layout.rows"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliBuild, NoInputIsAUsageError) {
+  Cli c = Run("-o " + Quote(out_));
+  EXPECT_EQ(c.code, 2);
+  EXPECT_THAT(c.err, StartsWith("tamo-cli: "));
+}
+
+TEST_F(CliBuild, InputsThatGiveNoGallery) {
+  fs::create_directories(dir_ + "/empty");
+  std::ofstream(dir_ + "/empty/notes.txt") << "no pictures here";
+  std::ofstream(dir_ + "/notes.txt") << "text";
+  struct {
+    std::string input, says;
+  } cases[] = {{dir_ + "/empty", "no pictures found"},
+               {dir_ + "/absent", dir_ + "/absent"},
+               {dir_ + "/notes.txt", dir_ + "/notes.txt"},
+               {dir_ + "/trip.gw", "trip.gw"}};
+  for (const auto& c : cases) {
+    Cli r = Run(Quote(c.input) + " -o " + Quote(out_));
+    EXPECT_EQ(r.code, c.input.ends_with(".gw") ? r.code : 1) << c.input;
+    EXPECT_NE(r.code, 0) << c.input;
+    EXPECT_THAT(r.err, OneErrorLine(c.says)) << c.input;
+  }
+}
+
+TEST_F(CliBuild, FailedBuildIsOneLineAndExitOne) {
+  std::ofstream(dir_ + "/file") << "x";
+  Cli c = Run(Quote(src_) + " -o " + Quote(dir_ + "/file/gallery"));
+  EXPECT_EQ(c.code, 1);
+  EXPECT_EQ(c.err, "tamo-cli: Can't generate gallery. Can't create output folder\n");
+
+  c = Run(Quote(src_) + " -o " + Quote(src_));
+  EXPECT_EQ(c.code, 1);
+  EXPECT_EQ(c.err, "tamo-cli: Can't generate gallery. Input file " + src_ +
+                       "/Forest.PNG is located in the output directory\n");
+}
+
+TEST_F(CliBuild, BuildKindsWriteTheirFilesOnly) {
+  ASSERT_EQ(Build().code, 0);
+  struct {
+    const char* option;
+    std::map<std::string, int> written;
+  } kinds[] = {{"--pages", {{"", 1}, {"pages", 3}}},
+               {"--images", {{"images", 3}}},
+               {"--thumbnails", {{"thumbs", 6}}},
+               {"--rebuild-all", {{"", 1}, {"images", 3}, {"thumbs", 6}, {"pages", 3}}}};
+  for (const auto& k : kinds) {
+    Age();
+    Cli c = Build(k.option);
+    ASSERT_EQ(c.code, 0) << c.err;
+    std::map<std::string, int> written = Rewritten();
+    written.erase("graphics");  // the buttons are copied on every build
+    EXPECT_EQ(written, k.written) << k.option;
+  }
+}
+
+TEST_F(CliBuild, OverwriteNeverKeepsExistingFiles) {
+  ASSERT_EQ(Build().code, 0);
+  Age();
+  fs::remove(out_ + "/images/beach.jpg");
+  Cli c = Build("--overwrite never --set preferences.clear_output=0");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_EQ(Rewritten(), (std::map<std::string, int>{{"images", 1}}));
+  // Off a terminal nobody can be asked: existing files stay.
+  Age();
+  c = Build("--overwrite ask --set preferences.clear_output=0");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_THAT(Rewritten(), IsEmpty());
+}
+
+TEST_F(CliBuild, FullBuildClearsTheOutputFolder) {
+  ASSERT_EQ(Build().code, 0);
+  std::ofstream(out_ + "/images/stale.jpg") << "x";
+  std::ofstream(out_ + "/stale.htm") << "x";
+  ASSERT_EQ(Build("--pages").code, 0);
+  EXPECT_TRUE(fs::exists(out_ + "/stale.htm"));
+  ASSERT_EQ(Build().code, 0);
+  EXPECT_FALSE(fs::exists(out_ + "/stale.htm"));
+  EXPECT_FALSE(fs::exists(out_ + "/images/stale.jpg"));
+  EXPECT_TRUE(fs::exists(out_ + "/.tamo-build"));
+}
+
+TEST_F(CliBuild, OneJobAndEightJobsWriteTheSameBytes) {
+  const std::string samples = std::string(TAMO_STAGE_BIN) + "/../samples";
+  ASSERT_TRUE(fs::is_directory(samples));
+  std::map<std::string, std::string> trees[2];
+  int run = 0;
+  for (const char* jobs : {"1", "8"}) {
+    const std::string out = dir_ + "/jobs" + jobs;
+    Cli c = Run(Quote(samples) + " -q --jobs " + jobs + " -o " + Quote(out) +
+                " --set slideshow.type=separate --set layout.rows=2");
+    ASSERT_EQ(c.code, 0) << c.err;
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+      std::string name = fs::relative(e.path(), out).string();
+      if (!e.is_regular_file() || name == ".tamo-build") continue;
+      std::ifstream f(e.path(), std::ios::binary);
+      trees[run][name].assign(std::istreambuf_iterator<char>(f), {});
+    }
+    ++run;
+  }
+  ASSERT_GT(trees[0].size(), 60u);
+  ASSERT_EQ(trees[0].size(), trees[1].size());
+  for (const auto& [name, bytes] : trees[0]) {
+    EXPECT_TRUE(bytes == trees[1][name]) << name;
+  }
+}
+
+// --- --changed across runs ------------------------------------------------------------------
+
+TEST_F(CliBuild, ChangedRebuildsOnlyWhatChanged) {
+  Cli c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;  // no snapshot yet: everything
+  EXPECT_EQ(Files().size(), 3u + 6u + 3u + 1u + 9u);
+
+  Age();
+  c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  std::map<std::string, int> written = Rewritten();
+  EXPECT_EQ(written["images"], 0);
+  EXPECT_EQ(written["thumbs"], 0);
+  EXPECT_EQ(written["pages"], 3);
+  EXPECT_EQ(written[""], 1);
+
+  // A new thumbnail suffix: pages and thumbnails, not images.
+  Age();
+  c = Build("--changed --set advanced.thumbs.suffix=_t");
+  ASSERT_EQ(c.code, 0) << c.err;
+  written = Rewritten();
+  EXPECT_EQ(written["images"], 0);
+  EXPECT_EQ(written["thumbs"], 6);
+  EXPECT_EQ(written["pages"], 3);
+  EXPECT_TRUE(fs::exists(out_ + "/thumbs/beach_t2.jpg"));
+
+  // Run without the --set again: the suffix is back to "_s", so thumbnails again.
+  Age();
+  c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_EQ(Rewritten()["thumbs"], 6);
+
+  // A new image quality: pages and images.
+  Age();
+  c = Build("--changed --set image.quality=50");
+  ASSERT_EQ(c.code, 0) << c.err;
+  written = Rewritten();
+  EXPECT_EQ(written["images"], 3);
+  EXPECT_EQ(written["thumbs"], 0);
+
+  // A touched picture: everything.
+  Age();
+  fs::last_write_time(src_ + "/river.tif",
+                      fs::last_write_time(src_ + "/river.tif") + std::chrono::seconds(10));
+  c = Build("--changed --set image.quality=50");
+  ASSERT_EQ(c.code, 0) << c.err;
+  written = Rewritten();
+  EXPECT_EQ(written["images"], 3);
+  EXPECT_EQ(written["thumbs"], 6);
+  EXPECT_EQ(written["pages"], 3);
+}
+
+TEST_F(CliBuild, ChangedAfterAddingAPictureBuildsEverything) {
+  ASSERT_EQ(Build("--changed").code, 0);
+  Age();
+  fs::copy_file(src_ + "/beach.jpg", src_ + "/coast.jpg");
+  ASSERT_EQ(Build("--changed").code, 0);
+  std::map<std::string, int> written = Rewritten();
+  EXPECT_EQ(written["images"], 4);
+  EXPECT_EQ(written["thumbs"], 8);
+}
+
+TEST_F(CliBuild, FirstPageBuildKeepsTheFullKindApart) {
+  // A first-page build leaves no full snapshot: the next full --changed build makes everything.
+  ASSERT_EQ(Build("--changed --first-page").code, 0);
+  Age();
+  ASSERT_EQ(Build("--changed").code, 0);
+  EXPECT_EQ(Rewritten()["images"], 3);
+  // After a full build a first-page --changed build has its own snapshot: pages only.
+  Age();
+  ASSERT_EQ(Build("--changed --first-page").code, 0);
+  std::map<std::string, int> written = Rewritten();
+  EXPECT_EQ(written["images"], 0);
+  EXPECT_EQ(written["thumbs"], 0);
+}
+
+TEST_F(CliBuild, ChangedAfterAFailedBuildStillMakesEverything) {
+  fs::create_directories(out_ + "/images/river.jpg/blocked");
+  Cli c = Build("--changed");
+  ASSERT_EQ(c.code, 1);
+  EXPECT_THAT(c.err, OneErrorLine("Can't write to file river.jpg"));
+  fs::remove_all(out_ + "/images/river.jpg");
+  Age();
+  ASSERT_EQ(Build("--changed").code, 0);
+  EXPECT_EQ(Rewritten()["images"], 3);
+}
+
+}  // namespace
+}  // namespace tamo
