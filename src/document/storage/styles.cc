@@ -44,11 +44,14 @@ std::vector<StyleEntry> ListStyles(const std::string& installation_folder,
   auto add = [&](StyleEntry e) {
     (e.name == kDefaultStyleName ? defaults : others).push_back(std::move(e));
   };
-  for (StyleEntry& e : user) add(std::move(e));
   for (StyleEntry& e : installed) {
     bool hidden = false;
     for (const StyleEntry& u : user) hidden |= FileNamePart(u.path) == FileNamePart(e.path);
-    if (!hidden) add(std::move(e));
+    if (hidden) e.path.clear();
+  }
+  for (StyleEntry& e : user) add(std::move(e));
+  for (StyleEntry& e : installed) {
+    if (!e.path.empty()) add(std::move(e));
   }
   defaults.insert(defaults.end(), std::make_move_iterator(others.begin()),
                   std::make_move_iterator(others.end()));

@@ -1,0 +1,112 @@
+// tamo-cli's workspace commands, run as the staged program on pictures made by ImageMagick.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/file_io.h"
+
+namespace tamo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int code = -1;
+  std::string out;  // stdout and stderr
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+class CliWorkspaceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto folder = MakePrivateTempFolder("tamo-cli-ws-test");
+    ASSERT_TRUE(folder.ok());
+    dir_ = *folder;
+    fs::create_directories(dir_ + "/photos/sub");
+    for (const char* p : {"photos/a.jpg", "photos/b.png", "photos/sub/c.jpg"}) {
+      ASSERT_EQ(
+          std::system(("/usr/bin/convert -size 32x24 xc:orange " + Quote(dir_ + "/" + p)).c_str()),
+          0);
+    }
+    ws_ = dir_ + "/w.gw";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  CliRun Cli(const std::string& args) {
+    std::string cmd = "cd " + Quote(dir_) + " && HOME=" + Quote(dir_) +
+                      " XDG_DATA_HOME=" + Quote(dir_ + "/data") +
+                      " XDG_CONFIG_HOME=" + Quote(dir_ + "/config") + " " +
+                      Quote(std::string(TAMO_STAGE_BIN) + "/tamo-cli") + " " + args + " 2>&1";
+    CliRun r;
+    std::FILE* p = popen(cmd.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+  bool Shows(const std::string& line) {
+    return Cli("show w.gw").out.find(line + "\n") != std::string::npos;
+  }
+
+  std::string dir_, ws_;
+};
+
+TEST_F(CliWorkspaceTest, MakeAndEditAWorkspace) {
+  CliRun made = Cli("new w.gw --style Midnight photos");
+  ASSERT_EQ(made.code, 0) << made.out;
+  EXPECT_EQ(made.out, "w.gw: 2 pictures\n");
+  EXPECT_TRUE(Shows("layout.background = #1C1C24"));
+  EXPECT_EQ(Cli("new w.gw").code, 1);  // no silent replacing
+
+  CliRun added = Cli("add w.gw -r photos");
+  ASSERT_EQ(added.code, 0) << added.out;
+  EXPECT_EQ(added.out, "w.gw: 1 added, 3 pictures\n");
+  EXPECT_EQ(Cli("add w.gw photos/none.jpg").code, 1);
+
+  ASSERT_EQ(Cli("set w.gw layout.rows=2 image.quality=95 'layout.title=Our trip'").code, 0);
+  CliRun bad = Cli("set w.gw layout.columns=3 layout.rows=zero");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_EQ(bad.out, "tamo-cli: layout.rows takes integer 1 to 100, not 'zero'\n");
+  EXPECT_TRUE(Shows("layout.rows = 2"));
+  EXPECT_TRUE(Shows("layout.columns = 4"));  // nothing of a failed set is saved
+  EXPECT_TRUE(Shows("layout.title = Our trip"));
+
+  ASSERT_EQ(Cli("caption w.gw b.png --short Boat --long 'On the lake' --text 2=Note").code, 0);
+  EXPECT_TRUE(Shows("picture.2.short = Boat"));
+  EXPECT_TRUE(Shows("picture.2.text.2 = Note"));
+  EXPECT_EQ(Cli("caption w.gw 9 --short X").code, 1);
+
+  CliRun json = Cli("show w.gw --json");
+  ASSERT_EQ(json.code, 0);
+  std::string check =
+      "echo " + Quote(json.out) +
+      " | /usr/bin/python3 -c 'import json,sys; d=json.load(sys.stdin); "
+      "print(d[\"settings\"][\"image.quality\"], d[\"pictures\"][1][\"long_caption\"])'";
+  std::FILE* p = popen(check.c_str(), "r");
+  char line[128] = {};
+  size_t n = std::fread(line, 1, sizeof line - 1, p);
+  pclose(p);
+  EXPECT_EQ(std::string(line, n), "95 On the lake\n");
+
+  ASSERT_EQ(Cli("relocate w.gw " + Quote(dir_ + "/photos") + " 'D:\\Pictures'").code, 0);
+  EXPECT_TRUE(Shows("picture.1 = D:/Pictures/a.jpg"));
+  EXPECT_TRUE(Shows("picture.3 = D:/Pictures/sub/c.jpg"));
+
+  CliRun styles = Cli("styles");
+  EXPECT_EQ(styles.code, 0);
+  EXPECT_EQ(styles.out.rfind("Default\t", 0), 0u);
+  EXPECT_EQ(Cli("show missing.gw").code, 1);
+  EXPECT_EQ(Cli("show").code, 2);
+}
+
+}  // namespace
+}  // namespace tamo
