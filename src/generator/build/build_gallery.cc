@@ -1,6 +1,7 @@
 #include "generator/build/build_gallery.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "document/fixed_text.h"
@@ -36,6 +37,24 @@ std::string ResolvedFolder(std::string_view path) {
   return ec ? folder : resolved.lexically_normal().string();
 }
 
+std::string WithName(std::string_view format, const std::string& name) {
+  size_t at = format.find("%s");
+  if (at == std::string_view::npos) return std::string(format);
+  return std::string(format.substr(0, at)) + name + std::string(format.substr(at + 2));
+}
+
+// The first file-name setting that holds a folder level: such a name could lead out of the
+// output folder, and inside it would name a folder the build never makes.
+std::optional<std::string_view> NameLeavingFolder(const AdvancedSettings& s) {
+  for (std::string_view name :
+       {TextOf(s.index_page), TextOf(s.frames_page), TextOf(s.page_extension),
+        TextOf(s.images.prefix), TextOf(s.images.suffix), TextOf(s.thumbnails.prefix),
+        TextOf(s.thumbnails.suffix), TextOf(s.thumbnails.second_suffix)}) {
+    if (name.find_first_of("/\\") != std::string_view::npos) return name;
+  }
+  return std::nullopt;
+}
+
 // Restores the fields a build changes for its duration.
 class SavedLayout {
  public:
@@ -62,6 +81,14 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   int effective = request | kUseThumbnailEffects;
   if ((effective & kBuildPages) && s.link_target != kLinkImagePage && s.link_target != kLinkImage) {
     effective &= ~kBuildImages;  // nothing links to the full-size images
+  }
+
+  // Everything the build writes or clears lies below the output folder.
+  for (FolderRoleIndex role : kRoles) {
+    if (!StaysBelow(ctx.RoleFolder(role))) return Fail(error, kCantCreateOutputFolder);
+  }
+  if (std::optional<std::string_view> bad = NameLeavingFolder(s)) {
+    return Fail(error, WithName(kCantWriteFile, ctx.output_folder + std::string(*bad)));
   }
 
   if (ctx.output_folder.size() > kMaxBuildPath + 1 || !CreateFolderPath(ctx.output_folder)) {

@@ -14,6 +14,18 @@ bool CreateFolderPath(const std::string& folder) {
   return fs::is_directory(folder, ec);
 }
 
+bool StaysBelow(std::string_view name) {
+  if (!name.empty() && (name.front() == '/' || name.front() == '\\')) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 void DeleteFilesInFolder(const std::string& folder) {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

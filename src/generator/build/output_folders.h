@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tamo {
 
@@ -11,6 +12,10 @@ inline constexpr size_t kMaxBuildPath = 259;
 
 // Creates `folder` and every missing parent; an existing folder counts as success.
 bool CreateFolderPath(const std::string& folder);
+
+// True when `name` (levels separated by "/" or a backslash) stays below the folder it is
+// joined to: not absolute and no ".." level. Settings from a workspace file may hold anything.
+bool StaysBelow(std::string_view name);
 
 // Deletes every file directly inside `folder` (folders inside are not entered); failures are
 // ignored.

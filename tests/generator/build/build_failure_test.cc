@@ -108,6 +108,60 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const BuildFixture&) { return Text("Can't create output folder"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A workspace file may name any folder; the build writes and clears only below its output.
+struct EscapeCase {
+  const char* name;
+  int role;  // -1: a file-name setting instead
+  std::string value;
+  std::string error;  // after the output folder for file names
+};
+
+class Escape : public BuildFixture, public ::testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(Escape, IsRefusedBeforeAnythingIsTouched) {
+  const EscapeCase& c = GetParam();
+  AddPictures(1);
+  fs::create_directories(dir_ + "/victim");
+  std::ofstream(dir_ + "/victim/letter.txt") << "mine";
+  prefs().clear_output = 1;
+  if (c.role >= 0) {
+    SetText(advanced().folder_names[c.role], c.value);
+  } else if (c.role == -1) {
+    SetText(advanced().index_page, c.value);
+  } else if (c.role == -2) {
+    SetText(advanced().images.prefix, c.value);
+  } else {
+    SetText(advanced().page_extension, c.value);
+  }
+  EXPECT_EQ(Build(kBuildAll), BuildResult::kFailed);
+  EXPECT_EQ(error_, c.role >= 0 ? c.error : "Can't write to file " + out_ + c.error);
+  EXPECT_TRUE(fs::exists(dir_ + "/victim/letter.txt"));
+  std::vector<std::string> top;
+  for (const auto& e : fs::directory_iterator(dir_)) top.push_back(e.path().filename());
+  std::sort(top.begin(), top.end());
+  EXPECT_THAT(top, ::testing::ElementsAre("src", "victim"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Escape,
+    ::testing::Values(
+        EscapeCase{"ImagesUp", kImagesFolder, "../victim", "Can't create output folder"},
+        EscapeCase{"ThumbsAbsolute", kThumbsFolder, "/tmp", "Can't create output folder"},
+        EscapeCase{"PagesDeepUp", kPagesFolder, "a/../../victim", "Can't create output folder"},
+        EscapeCase{"GraphicsBackslash", kGraphicsFolder, "..\\victim",
+                   "Can't create output folder"},
+        EscapeCase{"IndexPage", -1, "../victim/index.htm", "../victim/index.htm"},
+        EscapeCase{"ImagePrefix", -2, "../victim/", "../victim/"},
+        EscapeCase{"PageExtension", -3, "htm/../../x", "htm/../../x"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BuildFixture, DotsInsideFolderNamesAreFine) {
+  AddPictures(1);
+  SetText(advanced().folder_names[kImagesFolder], "v1..2/img.");
+  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
+  EXPECT_TRUE(Exists("v1..2/img./p0.jpg"));
+}
+
 TEST_F(BuildFixture, FailedBuildKeepsWhatItWrote) {
   AddPictures(3);
   Block(out_ + "images/p2.jpg");
