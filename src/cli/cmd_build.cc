@@ -141,6 +141,8 @@ int RunBuild(int argc, char** argv) {
   }
   const std::string snapshot_path = ctx.output_folder + kSnapshotFileName;
   SnapshotFile snapshots = ReadSnapshotFile(snapshot_path);
+  // What the last run stamped on the images, so that a changed tag remakes the images it shows on.
+  LoadOverlayTexts(snapshots.overlay_texts, g.doc().overlay_cache());
   const int kind = opt.request & kBuildPreview ? kFirstPageBuild : kFullBuild;
   BuildSnapshot now = TakeSnapshot(ctx, g.effects(), g.OverlayBytes(), g.resize_small());
   int request = opt.request;
@@ -201,6 +203,8 @@ int RunBuild(int argc, char** argv) {
       snapshots.kinds[kFirstPageBuild] = now;
       break;
   }
+  snapshots.overlay_texts = SaveOverlayTexts(g.doc().overlay_cache(),
+                                             static_cast<int>(g.doc().overlays().objects().size()));
   if (Status s = WriteSnapshotFile(snapshot_path, snapshots); !s) PrintError(s.message());
   g.AfterBuild(env);
 

@@ -87,7 +87,85 @@ std::string Unescape(std::string_view v) {
   return out;
 }
 
+// Items of the overlay text form: decimal length, ':', the bytes.
+void PutItem(std::string& out, std::string_view item) {
+  out += std::to_string(item.size());
+  out += ':';
+  out += item;
+}
+
+std::optional<std::string_view> TakeItem(std::string_view& in) {
+  size_t colon = in.find(':');
+  if (colon == std::string_view::npos || colon == 0 || colon > 9) return std::nullopt;
+  size_t size = 0;
+  for (char c : in.substr(0, colon)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    size = size * 10 + static_cast<size_t>(c - '0');
+  }
+  if (size > in.size() - colon - 1) return std::nullopt;
+  std::string_view item = in.substr(colon + 1, size);
+  in.remove_prefix(colon + 1 + size);
+  return item;
+}
+
+std::optional<int> TakeCount(std::string_view& in, int max) {
+  std::optional<std::string_view> item = TakeItem(in);
+  if (!item || item->empty() || item->size() > 6) return std::nullopt;
+  int n = 0;
+  for (char c : *item) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + (c - '0');
+  }
+  if (n > max) return std::nullopt;
+  return n;
+}
+
 }  // namespace
+
+std::string SaveOverlayTexts(const OverlayExpansionCache& cache, int overlay_count) {
+  if (!cache.exists()) return {};
+  std::vector<int> objects(static_cast<size_t>(cache.per_picture_texts()), -1);
+  for (int i = 0; i < overlay_count; ++i) {
+    int slot = cache.SlotOf(i);
+    if (slot >= 0 && slot < static_cast<int>(objects.size())) objects[slot] = i;
+  }
+  int pictures = 0;
+  while (!objects.empty() && cache.Entry(pictures, 0)) ++pictures;
+  std::string out;
+  PutItem(out, std::to_string(pictures));
+  PutItem(out, std::to_string(objects.size()));
+  for (int o : objects) PutItem(out, std::to_string(o < 0 ? 0 : o));
+  for (int p = 0; p < pictures; ++p) {
+    for (int slot = 0; slot < static_cast<int>(objects.size()); ++slot) {
+      PutItem(out, *cache.Entry(p, slot));
+    }
+  }
+  return out;
+}
+
+void LoadOverlayTexts(std::string_view saved, OverlayExpansionCache& cache) {
+  std::optional<int> pictures = TakeCount(saved, 8192), slots = TakeCount(saved, 100000);
+  if (!pictures || !slots) return;
+  std::vector<int> objects;
+  for (int i = 0; i < *slots; ++i) {
+    std::optional<int> o = TakeCount(saved, 100000);
+    if (!o) return;
+    objects.push_back(*o);
+  }
+  std::vector<std::string_view> texts;
+  for (int64_t i = 0; i < int64_t{*pictures} * *slots; ++i) {
+    std::optional<std::string_view> t = TakeItem(saved);
+    if (!t) return;
+    texts.push_back(*t);
+  }
+  if (!saved.empty()) return;
+  cache.Reset(*pictures, std::move(objects));
+  for (int p = 0; p < *pictures; ++p) {
+    for (int slot = 0; slot < *slots; ++slot) {
+      if (std::string* e = cache.Entry(p, slot)) *e = texts[static_cast<size_t>(p * *slots + slot)];
+    }
+  }
+}
 
 BuildSnapshot TakeSnapshot(const BuildContext& ctx, const EffectSettings& effects,
                            const std::vector<uint8_t>& overlay_bytes, bool resize_small) {
@@ -155,9 +233,17 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
       file.kinds[kind] = BuildSnapshot{};
       continue;
     }
+    if (line == "[overlays]") {
+      kind = 2;
+      continue;
+    }
     size_t eq = line.find('=');
     if (kind < 0 || eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = Unescape(line.substr(eq + 1));
+    if (kind == 2) {
+      if (key == "texts") file.overlay_texts = value;
+      continue;
+    }
     ForEachField(*file.kinds[kind], [&](const char* name, auto& field) {
       if (key != name) return;
       if constexpr (std::is_same_v<std::decay_t<decltype(field)>, int>) {
@@ -187,6 +273,7 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
       out += '\n';
     });
   }
+  if (!file.overlay_texts.empty()) out += "[overlays]\ntexts=" + Escape(file.overlay_texts) + "\n";
   return WriteFileAtomic(path, out);
 }
 

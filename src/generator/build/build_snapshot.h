@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generator/pages/build_context.h"
 #include "imaging/effects/effect_settings.h"
+#include "imaging/overlay/overlays.h"
 #include "platform/result.h"
 
 namespace tamo {
@@ -42,10 +44,17 @@ BuildSnapshot TakeSnapshot(const BuildContext& ctx, const EffectSettings& effect
 // pictures changed; otherwise pages, plus thumbnails and images as their inputs differ.
 int ChangedOnlyRequest(const std::optional<BuildSnapshot>& last, const BuildSnapshot& now);
 
-// The snapshots of the two kinds (0 full, 1 first page) kept in a file.
+// The snapshots of the two kinds (0 full, 1 first page) kept in a file, with the overlay
+// texts the last build stamped (so that a later run sees which images a tag change touches).
 struct SnapshotFile {
   std::optional<BuildSnapshot> kinds[2];
+  std::string overlay_texts;  // SaveOverlayTexts form
 };
+
+// The expansion cache of the overlays as one text, and back. A text that does not parse
+// leaves the cache as it was.
+std::string SaveOverlayTexts(const OverlayExpansionCache& cache, int overlay_count);
+void LoadOverlayTexts(std::string_view saved, OverlayExpansionCache& cache);
 // A missing or unreadable file reads as no snapshots.
 SnapshotFile ReadSnapshotFile(const std::string& path);
 Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file);

@@ -414,6 +414,22 @@ TEST_F(BuildFixture, OverlayTagsSeeThisBuildsNames) {
   EXPECT_TRUE(first == Read("images/p0.jpg"));
 }
 
+// A pages build remakes the images whose overlay text now expands differently.
+TEST_F(BuildFixture, OverlayTextChangeRemakesTheImagesItTouches) {
+  AddPictures(2);
+  OverlayObject text = DefaultTextOverlay();
+  ASSERT_TRUE(SetOverlayText(text, "%tamoGalleryTitle%"));
+  doc().overlays().objects().push_back(text);
+  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
+  AgeOutput();
+  ASSERT_EQ(Build(kBuildPages), BuildResult::kOk) << error_;
+  EXPECT_THAT(With(Rewritten(), "images/"), IsEmpty());
+  doc().workspace().SetTitle("Another summer");
+  ASSERT_EQ(Build(kBuildPages), BuildResult::kOk) << error_;
+  EXPECT_THAT(With(Rewritten(), "images/"), ElementsAre("images/p0.jpg", "images/p1.jpg"));
+  EXPECT_THAT(With(Rewritten(), "thumbs/"), IsEmpty());
+}
+
 // --- Clearing -----------------------------------------------------------------------------
 
 TEST_F(BuildFixture, ClearingDeletesFilesButNotFolders) {

@@ -167,5 +167,32 @@ TEST_F(Snapshot, TruncatedFileRebuildsImagesAndThumbnails) {
   EXPECT_EQ(ChangedOnlyRequest(ReadSnapshotFile(path).kinds[0], Take()), kBuildAll);
 }
 
+TEST(OverlayTexts, SurviveTheFileAndRefuseDamage) {
+  OverlayExpansionCache cache;
+  cache.Reset(3, {1, 4});
+  for (int p = 0; p < 3; ++p) {
+    *cache.Entry(p, 0) = "t" + std::to_string(p);
+    *cache.Entry(p, 1) = p == 1 ? std::string("a:b\n%25\x1f") : "";
+  }
+  const std::string saved = SaveOverlayTexts(cache, 5);
+  OverlayExpansionCache back;
+  LoadOverlayTexts(saved, back);
+  ASSERT_TRUE(back.exists());
+  EXPECT_EQ(back.SlotOf(1), 0);
+  EXPECT_EQ(back.SlotOf(4), 1);
+  EXPECT_EQ(*back.Entry(2, 0), "t2");
+  EXPECT_EQ(*back.Entry(1, 1), "a:b\n%25\x1f");
+  EXPECT_EQ(back.Entry(3, 0), nullptr);
+  EXPECT_EQ(SaveOverlayTexts(back, 5), saved);
+
+  for (std::string damaged : {saved.substr(0, saved.size() - 1), saved + "x", std::string("9:"),
+                              std::string("99999999999:1"), std::string("1:21:1")}) {
+    OverlayExpansionCache untouched;
+    LoadOverlayTexts(damaged, untouched);
+    EXPECT_FALSE(untouched.exists()) << damaged;
+  }
+  EXPECT_EQ(SaveOverlayTexts(OverlayExpansionCache{}, 2), "");
+}
+
 }  // namespace
 }  // namespace tamo

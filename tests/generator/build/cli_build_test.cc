@@ -316,6 +316,21 @@ TEST_F(CliBuild, ChangedRebuildsOnlyWhatChanged) {
   EXPECT_EQ(written["pages"], 3);
 }
 
+// The overlay texts of the last run are kept: a changed title remakes the images that show it.
+TEST_F(CliBuild, ChangedSeesOverlayTagsOfTheLastRun) {
+  const std::string overlay = " --set overlay.1.text=%tamoGalleryTitle%";
+  ASSERT_EQ(Build("--changed" + overlay).code, 0);
+  Age();
+  ASSERT_EQ(Build("--changed" + overlay).code, 0);
+  EXPECT_EQ(Rewritten()["images"], 0);
+  Age();
+  Cli c = Build("--changed --set layout.title=Elsewhere" + overlay);
+  ASSERT_EQ(c.code, 0) << c.err;
+  std::map<std::string, int> written = Rewritten();
+  EXPECT_EQ(written["images"], 3);
+  EXPECT_EQ(written["thumbs"], 0);
+}
+
 TEST_F(CliBuild, ChangedAfterAddingAPictureBuildsEverything) {
   ASSERT_EQ(Build("--changed").code, 0);
   Age();
