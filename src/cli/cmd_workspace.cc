@@ -11,6 +11,7 @@
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "cli/picture_scan.h"
+#include "cli/progress_bar.h"
 #include "document/relocate_pictures.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
@@ -72,7 +73,14 @@ std::unique_ptr<GalleryDocument> NewDocument() {
 std::unique_ptr<GalleryDocument> OpenWorkspace(const std::string& path) {
   auto doc = NewDocument();
   if (!doc) return nullptr;
-  auto report = LoadDocument(*doc, path, DocumentKind::kWorkspace);
+  ProgressBar bar(StderrIsTerminal(), "Reading");
+  DocumentLoadOptions options;
+  options.progress = [&bar](int read, int total) {
+    bar.Update(total > 0 ? static_cast<int>(int64_t{read} * 100 / total) : 100, read, total);
+    return true;
+  };
+  auto report = LoadDocument(*doc, path, DocumentKind::kWorkspace, options);
+  bar.Finish();
   if (!report.ok()) {
     PrintError(path + ": " + report.error().message);
     return nullptr;

@@ -17,6 +17,7 @@ GalleryDocument::GalleryDocument(CreateKey, std::unique_ptr<Workspace> workspace
 void GalleryDocument::ApplyFactoryDefaults() {
   workspace_->ApplyFactoryDefaults();
   image_settings_ = DefaultImageSettings(installation_folder());
+  // The current format version: the factory record needs no conversion.
   effects_.SetEffectSettings(DefaultEffectSettings(), 5);
   overlays_.objects().clear();
   overlays_.set_selected(-1);
