@@ -38,10 +38,11 @@ constexpr char kAddHelp[] =
 constexpr char kShowHelp[] =
     "Usage: tamo-cli show WORKSPACE.gw [--json]\n"
     "Print every setting by name and the pictures with captions, rotation, crop, link and\n"
-    "custom texts.\n";
+    "custom texts. A settings file (.gs, such as a style) shows its settings.\n";
 constexpr char kSetHelp[] =
     "Usage: tamo-cli set WORKSPACE.gw KEY=VALUE ...\n"
-    "Change settings; nothing is saved unless every KEY=VALUE is valid.\n"
+    "Change settings of a workspace or a settings file (.gs); nothing is saved unless every\n"
+    "KEY=VALUE is valid.\n"
     "'tamo-cli build --set-list' lists the keys.\n";
 constexpr char kCaptionHelp[] =
     "Usage: tamo-cli caption WORKSPACE.gw PICTURE [--short TEXT] [--long TEXT] [--link URL]\n"
@@ -70,6 +71,12 @@ std::unique_ptr<GalleryDocument> NewDocument() {
   return std::move(doc).value();
 }
 
+// Settings files (".gs": styles, default settings) open and save without the workspace part.
+DocumentKind KindOf(const std::string& path) {
+  return HasExtension(path, kSettingsExtension) ? DocumentKind::kSettings
+                                                : DocumentKind::kWorkspace;
+}
+
 std::unique_ptr<GalleryDocument> OpenWorkspace(const std::string& path) {
   auto doc = NewDocument();
   if (!doc) return nullptr;
@@ -79,7 +86,7 @@ std::unique_ptr<GalleryDocument> OpenWorkspace(const std::string& path) {
     bar.Update(total > 0 ? static_cast<int>(int64_t{read} * 100 / total) : 100, read, total);
     return true;
   };
-  auto report = LoadDocument(*doc, path, DocumentKind::kWorkspace, options);
+  auto report = LoadDocument(*doc, path, KindOf(path), options);
   bar.Finish();
   if (!report.ok()) {
     PrintError(path + ": " + report.error().message);
@@ -90,7 +97,7 @@ std::unique_ptr<GalleryDocument> OpenWorkspace(const std::string& path) {
 }
 
 int Save(GalleryDocument& doc, const std::string& path) {
-  if (Status s = SaveDocument(doc, path, DocumentKind::kWorkspace); !s.ok()) {
+  if (Status s = SaveDocument(doc, path, KindOf(path)); !s.ok()) {
     PrintError(path + ": " + s.message());
     return 1;
   }
@@ -301,6 +308,9 @@ int RunNew(int argc, char** argv) {
     PrintError(DefaultSettingsPath(doc->installation_folder(), UserDataFolder()) + ": " +
                r.error().message + " (factory settings used)");
   }
+  if (KindOf(path) == DocumentKind::kSettings && !items.empty()) {
+    return UsageError("new", path + " is a settings file: it holds no pictures");
+  }
   if (!style.empty()) {
     std::vector<StyleEntry> styles = ListStyles(doc->installation_folder(), UserDataFolder());
     const StyleEntry* entry = FindStyle(styles, style);
@@ -335,6 +345,9 @@ int RunAdd(int argc, char** argv) {
     }
   }
   if (path.empty() || items.empty()) return UsageError("add", "missing WORKSPACE.gw or pictures");
+  if (KindOf(path) == DocumentKind::kSettings) {
+    return UsageError("add", path + " is a settings file: it holds no pictures");
+  }
   auto doc = OpenWorkspace(path);
   if (!doc) return 1;
   int added = 0;

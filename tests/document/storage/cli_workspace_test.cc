@@ -101,6 +101,13 @@ TEST_F(CliWorkspaceTest, MakeAndEditAWorkspace) {
   EXPECT_TRUE(Shows("picture.1 = D:/Pictures/a.jpg"));
   EXPECT_TRUE(Shows("picture.3 = D:/Pictures/sub/c.jpg"));
 
+  // Styles are settings files and edit the same way.
+  ASSERT_EQ(Cli("new mine.gs --style Ruby").code, 0);
+  ASSERT_EQ(Cli("set mine.gs layout.rows=1").code, 0);
+  EXPECT_NE(Cli("show mine.gs").out.find("layout.rows = 1\nlayout.columns = 5\n"),
+            std::string::npos);
+  EXPECT_EQ(Cli("add mine.gs photos").code, 2);
+
   CliRun styles = Cli("styles");
   EXPECT_EQ(styles.code, 0);
   EXPECT_EQ(styles.out.rfind("Default\t", 0), 0u);
