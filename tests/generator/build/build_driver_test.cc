@@ -10,7 +10,6 @@
 #include "document/storage/gallery_document.h"
 #include "generator/build/build_request.h"
 #include "generator/build/overwrite_gate.h"
-#include "imaging/overlay/overlay_object.h"
 #include "platform/file_io.h"
 
 namespace fs = std::filesystem;
@@ -395,39 +394,6 @@ TEST_F(BuildFixture, UndecodableSourceIsSkipped) {
   EXPECT_FALSE(Exists("images/bad.jpg"));
   EXPECT_FALSE(Exists("thumbs/bad_s.jpg"));
   EXPECT_EQ(picture(1).image_width, 0);
-}
-
-// --- Overlays -----------------------------------------------------------------------------
-
-// Overlay texts see the picture's own names from the first build on, not the last build's.
-TEST_F(BuildFixture, OverlayTagsSeeThisBuildsNames) {
-  GTEST_SKIP() << "pictures_stage.cc sets the picture tags before the image file name: the "
-                  "first build stamps an empty %tamoImageName% (reported to the lead)";
-  AddPictures(1);
-  OverlayObject text = DefaultTextOverlay();
-  ASSERT_TRUE(SetOverlayText(text, "%tamoImageName%"));
-  doc().overlays().objects().push_back(text);
-  doc().image_settings().width = doc().image_settings().height = 0;
-  ASSERT_EQ(Build(kBuildImages), BuildResult::kOk) << error_;
-  const std::string first = Read("images/p0.jpg");
-  ASSERT_EQ(Build(kBuildImages), BuildResult::kOk) << error_;
-  EXPECT_TRUE(first == Read("images/p0.jpg"));
-}
-
-// A pages build remakes the images whose overlay text now expands differently.
-TEST_F(BuildFixture, OverlayTextChangeRemakesTheImagesItTouches) {
-  AddPictures(2);
-  OverlayObject text = DefaultTextOverlay();
-  ASSERT_TRUE(SetOverlayText(text, "%tamoGalleryTitle%"));
-  doc().overlays().objects().push_back(text);
-  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
-  AgeOutput();
-  ASSERT_EQ(Build(kBuildPages), BuildResult::kOk) << error_;
-  EXPECT_THAT(With(Rewritten(), "images/"), IsEmpty());
-  doc().workspace().SetTitle("Another summer");
-  ASSERT_EQ(Build(kBuildPages), BuildResult::kOk) << error_;
-  EXPECT_THAT(With(Rewritten(), "images/"), ElementsAre("images/p0.jpg", "images/p1.jpg"));
-  EXPECT_THAT(With(Rewritten(), "thumbs/"), IsEmpty());
 }
 
 // --- Clearing -----------------------------------------------------------------------------

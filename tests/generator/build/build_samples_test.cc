@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 namespace tamo {
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
 class Samples : public BuildFixture {
  public:
   void SetUp() override {
@@ -83,6 +86,47 @@ TEST_F(Samples, RetainedMarkersCarryTheSourceMetadata) {
     EXPECT_EQ(r.out, retain ? "Tamo Optics\n" : "") << "retain " << retain;
     EXPECT_EQ(picture(0).image_width, 480);
   }
+}
+
+std::vector<std::string> With(std::vector<std::string> files, const std::string& prefix) {
+  std::vector<std::string> kept;
+  for (std::string& f : files) {
+    if (f.rfind(prefix, 0) == 0) kept.push_back(std::move(f));
+  }
+  return kept;
+}
+
+// Text overlays render through fontconfig, whose process-wide caches the leak checker of the
+// sanitizer build reports; so these builds live here, outside the unit tests.
+// A pages build remakes the images whose overlay text now expands differently.
+TEST_F(BuildFixture, OverlayTextChangeRemakesTheImagesItTouches) {
+  AddPictures(2);
+  OverlayObject text = DefaultTextOverlay();
+  ASSERT_TRUE(SetOverlayText(text, "%tamoGalleryTitle%"));
+  doc().overlays().objects().push_back(text);
+  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
+  AgeOutput();
+  ASSERT_EQ(Build(kBuildPages), BuildResult::kOk) << error_;
+  EXPECT_THAT(With(Rewritten(), "images/"), IsEmpty());
+  doc().workspace().SetTitle("Another summer");
+  ASSERT_EQ(Build(kBuildPages), BuildResult::kOk) << error_;
+  EXPECT_THAT(With(Rewritten(), "images/"), ElementsAre("images/p0.jpg", "images/p1.jpg"));
+  EXPECT_THAT(With(Rewritten(), "thumbs/"), IsEmpty());
+}
+
+// Overlay texts see the picture's own names from the first build on, not the last build's.
+TEST_F(BuildFixture, OverlayTagsSeeThisBuildsNames) {
+  GTEST_SKIP() << "pictures_stage.cc sets the picture tags before the image file name: the "
+                  "first build stamps an empty %tamoImageName% (reported to the lead)";
+  AddPictures(1);
+  OverlayObject text = DefaultTextOverlay();
+  ASSERT_TRUE(SetOverlayText(text, "%tamoImageName%"));
+  doc().overlays().objects().push_back(text);
+  doc().image_settings().width = doc().image_settings().height = 0;
+  ASSERT_EQ(Build(kBuildImages), BuildResult::kOk) << error_;
+  const std::string first = Read("images/p0.jpg");
+  ASSERT_EQ(Build(kBuildImages), BuildResult::kOk) << error_;
+  EXPECT_TRUE(first == Read("images/p0.jpg"));
 }
 
 }  // namespace
