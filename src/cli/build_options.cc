@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "cli/picture_scan.h"
+#include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
+#include "generator/build/build_snapshot.h"
 #include "generator/build/prepare_context.h"
 #include "imaging/resize/image_settings.h"
 #include "platform/folders.h"
@@ -146,7 +148,12 @@ BuildEnvironment CliGallery::Environment(const ResamplerLibrary* resampler) {
   env.overlay_cache = &doc_->overlay_cache();
   env.overwrite_mode = static_cast<OverwriteMode>(p.overwrite_mode);
   env.resize_small = p.resize_small != 0;
-  env.clear_output = p.clear_output != 0;
+  // "Clear output folder before build" deletes every file in the folder. From the command line
+  // a mistyped -o could name a folder full of other files, so only a folder that an earlier
+  // build left its snapshot in is cleared.
+  std::error_code ec;
+  std::string snapshot = JoinPath(doc_->workspace().output_folder(), kSnapshotFileName);
+  env.clear_output = p.clear_output != 0 && fs::exists(snapshot, ec);
   return env;
 }
 
@@ -154,11 +161,40 @@ void CliGallery::AfterBuild(const BuildEnvironment& env) {
   doc_->workspace().preferences().overwrite_mode = env.overwrite_mode;
 }
 
-Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
-  for (const std::string& in : o.inputs) {
-    if (HasExtension(in, ".gw") || HasExtension(in, ".gs")) {
-      return Error{"building from a workspace file is not available yet: " + in};
+// A workspace file with its own settings, pictures and output folder (-o overrides it).
+static Result<std::unique_ptr<CliGallery>> OpenWorkspace(const BuildOptions& o) {
+  const std::string& path = o.inputs.front();
+  if (o.inputs.size() > 1) return Error{"build one workspace at a time, without other inputs"};
+  if (HasExtension(path, ".gs")) {
+    return Error{
+        "a settings file holds no pictures; build a folder with its settings through "
+        "tamo-cli new --style, or a workspace: " +
+        path};
+  }
+  Result<std::unique_ptr<GalleryDocument>> doc =
+      GalleryDocument::Create(InstallationFolder(), DefaultOutputFolder());
+  if (!doc.ok()) return doc.error();
+  Result<LoadReport> loaded = LoadDocument(**doc, path, DocumentKind::kWorkspace);
+  if (!loaded.ok()) return Error{loaded.error().message + ": " + path};
+  Workspace& ws = (*doc)->workspace();
+  if (!o.output.empty()) {
+    if (Status s = ws.SetOutputFolder(Absolute(o.output)); !s) return s.error();
+  } else if (!ws.output_folder().empty() && ws.output_folder().front() != '/') {
+    // A relative output folder is taken from the workspace file's own folder.
+    std::string base(FolderPart(Absolute(path)));
+    if (Status s = ws.SetOutputFolder(Absolute(JoinPath(base, ws.output_folder()))); !s) {
+      return s.error();
     }
+  }
+  ws.preferences().overwrite_mode = kOverwriteAlways;
+  if (ws.pictures().count() == 0) return Error{"the workspace holds no pictures: " + path};
+  return std::make_unique<CliGallery>(std::move(*doc));
+}
+
+Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
+  if (!o.inputs.empty() &&
+      (HasExtension(o.inputs.front(), ".gw") || HasExtension(o.inputs.front(), ".gs"))) {
+    return OpenWorkspace(o);
   }
   std::string output = o.output.empty() ? DefaultOutputFolder() : o.output;
   Result<std::unique_ptr<GalleryDocument>> doc =
