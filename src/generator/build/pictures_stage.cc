@@ -57,13 +57,14 @@ class PictureWork {
   // Makes the picture's image and thumbnails from one decode of its source; an error fails
   // the build.
   std::optional<Error> Run() {
+    // This build's names first: the picture tags (and the overlay texts) show them.
+    picture_.image_file = ImageFileName(ctx_, picture_.base_name);
+    picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
     // Overlay texts get the captions as typed: line breaks are converted only in pages.
     SetPictureTags(tags_, ctx_, i_, LinkBase::kOutputFolder, false);
     tags_.Set(Tag::kCurImage, std::to_string(i_ + 1));
     TextExpander expand = [this](std::string_view text) { return ExpandText(tags_, text); };
 
-    picture_.image_file = ImageFileName(ctx_, picture_.base_name);
-    picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
     const std::string image_path =
         ctx_.OutputPath(ctx_.RoleFolder(kImagesFolder), picture_.image_file);
     const std::string thumb_path =

@@ -9,6 +9,7 @@
 #include "build_fixture.h"
 #include "document/storage/gallery_document.h"
 #include "generator/build/build_request.h"
+#include "generator/build/build_snapshot.h"
 #include "generator/build/overwrite_gate.h"
 #include "platform/file_io.h"
 
@@ -405,6 +406,10 @@ TEST_F(BuildFixture, ClearingDeletesFilesButNotFolders) {
     std::ofstream(out_ + f) << "x";
   }
   prefs().clear_output = 1;
+  // The command line clears only a folder that an earlier build left its snapshot in.
+  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
+  EXPECT_TRUE(Exists("stale.htm"));
+  std::ofstream(out_ + kSnapshotFileName) << "# earlier build\n";
   ASSERT_EQ(Build(kBuildPages | kBuildThumbnails), BuildResult::kOk) << error_;
   EXPECT_TRUE(Exists("stale.htm"));  // only a build of everything clears
   ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;

@@ -116,8 +116,6 @@ TEST_F(BuildFixture, OverlayTextChangeRemakesTheImagesItTouches) {
 
 // Overlay texts see the picture's own names from the first build on, not the last build's.
 TEST_F(BuildFixture, OverlayTagsSeeThisBuildsNames) {
-  GTEST_SKIP() << "pictures_stage.cc sets the picture tags before the image file name: the "
-                  "first build stamps an empty %tamoImageName% (reported to the lead)";
   AddPictures(1);
   OverlayObject text = DefaultTextOverlay();
   ASSERT_TRUE(SetOverlayText(text, "%tamoImageName%"));
