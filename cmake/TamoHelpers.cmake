@@ -82,8 +82,9 @@ function(tamo_add_gtest)
     TAMO_STAGE_DIR="${TAMO_STAGE_DIR}"
     TAMO_STAGE_BIN="${TAMO_STAGE_BIN}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  # fontconfig loses a few bytes while it parses the font configuration (tests/lsan.supp).
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TAMO_DATA_DIR=${TAMO_STAGE_DIR}")
+    ENVIRONMENT "TAMO_DATA_DIR=${TAMO_STAGE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   if(TARGET tamo_data)
     add_dependencies(${T_NAME} tamo_data)
   endif()
@@ -111,7 +112,8 @@ function(tamo_add_fuzzer)
   endif()
   add_test(NAME ${F_NAME} COMMAND sh -c "mkdir -p '${work}' && exec \"$0\" \"$@\""
            $<TARGET_FILE:${F_NAME}> ${args})
-  set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT 300)
+  set_tests_properties(${F_NAME} PROPERTIES LABELS fuzz TIMEOUT 300
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # Installation data: every staging target hangs below tamo_data.
