@@ -18,6 +18,10 @@
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "document/fixed_text.h"
+#include "document/storage/document_file.h"
+#include "document/storage/gallery_document.h"
+#include "platform/folders.h"
 #include "publish/ftp_settings.h"
 #include "publish/password_store.h"
 #include "publish/upload_job.h"
@@ -120,6 +124,29 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
+// The workspace's FTP settings, output folder and the role subfolders its builds write into;
+// a scrambled password of an older file comes back in `password`.
+std::optional<std::string> PlanFromWorkspace(const Options& o, UploadPlan& plan,
+                                             std::string& password) {
+  Result<std::unique_ptr<GalleryDocument>> doc =
+      GalleryDocument::Create(InstallationFolder(), DefaultOutputFolder());
+  if (!doc.ok()) return doc.error().message;
+  Result<LoadReport> loaded = LoadDocument(**doc, o.workspace, DocumentKind::kWorkspace);
+  if (!loaded.ok()) return loaded.error().message + ": " + o.workspace;
+  plan.settings = (*doc)->ftp();
+  LoadedFtpPassword taken = TakeFtpPassword(plan.settings);
+  if (taken.store_missing) PrintError(kNoSecretStoreText);
+  password = std::move(taken.password);
+  plan.output_folder = (*doc)->workspace().output_folder();
+  const AdvancedSettings& a = (*doc)->workspace().advanced();
+  for (int role = 0; role < 4; ++role) {
+    std::string_view name = TextOf(a.folder_names[role]);
+    if (a.in_subfolder[role] == 1 && !name.empty()) plan.subfolders.emplace_back(name);
+  }
+  for (const std::string& extra : o.subfolders) plan.subfolders.push_back(extra);
+  return std::nullopt;
+}
+
 std::optional<std::string> PlanFromFolder(const Options& o, UploadPlan& plan) {
   plan.output_folder = o.folder;
   plan.subfolders = o.subfolders;
@@ -208,12 +235,12 @@ int AskOverwriteOnTerminal(const std::string& name, bool& warned) {
         PrintError("existing remote files are kept: no terminal to ask (use --overwrite all)");
         warned = true;
       }
-      return kOverwriteSkipOne;
+      return kUploadSkipOne;
     }
-    if (*answer == "y" || *answer == "yes") return kOverwriteAsk;
-    if (*answer == "n" || *answer == "no") return kOverwriteSkipOne;
-    if (*answer == "a" || *answer == "all") return kOverwriteAll;
-    if (*answer == "o" || *answer == "none") return kOverwriteNone;
+    if (*answer == "y" || *answer == "yes") return kUploadAskOverwrite;
+    if (*answer == "n" || *answer == "no") return kUploadSkipOne;
+    if (*answer == "a" || *answer == "all") return kUploadOverwriteAll;
+    if (*answer == "o" || *answer == "none") return kUploadOverwriteNone;
   }
 }
 
@@ -285,7 +312,7 @@ int Upload(const UploadPlan& plan, std::string password) {
         break;
       case UploadReportKind::kOverwriteQuestion: {
         if (bar_shown) std::fputs("\n", stderr);
-        int answer = aborting ? kOverwriteSkipOne : AskOverwriteOnTerminal(report->name, warned);
+        int answer = aborting ? kUploadSkipOne : AskOverwriteOnTerminal(report->name, warned);
         AnswerOverwrite(*job, answer);
         break;
       }
@@ -327,18 +354,20 @@ int RunUpload(int argc, char** argv) {
   Options options;
   if (auto error = ParseArgs(argc, argv, options)) return UsageError("upload", *error);
   UploadPlan plan;
-  if (!options.workspace.empty()) {
-    PrintError("uploading from a workspace file is not available yet; use --folder");
-    return 2;
-  }
-  if (auto error = PlanFromFolder(options, plan)) {
-    PrintError(*error);
+  std::string kept_password;
+  std::optional<std::string> planned = options.workspace.empty()
+                                           ? PlanFromFolder(options, plan)
+                                           : PlanFromWorkspace(options, plan, kept_password);
+  if (planned) {
+    PrintError(*planned);
     return 1;
   }
   if (auto error = ApplyOptions(options, plan)) return UsageError("upload", *error);
 
   bool from_store = false;
-  std::string password = ObtainPassword(options, plan.settings, from_store);
+  std::string password = !kept_password.empty() && !options.password_stdin
+                             ? kept_password
+                             : ObtainPassword(options, plan.settings, from_store);
   if ((plan.settings.flags & kFtpRememberPassword) && !from_store && !password.empty()) {
     Status st = RememberFtpPassword(plan.settings, password);
     if (!st.ok()) PrintError(kNoSecretStoreText);

@@ -8,7 +8,7 @@ namespace tamo {
 UploadJob::UploadJob(Key, UploadRequest request, std::unique_ptr<FtpSession> session)
     : request_(std::move(request)), session_(std::move(session)) {
   id_ = request_.job_id;
-  overwrite_action_ = request_.overwrite ? kOverwriteAll : kOverwriteAsk;
+  overwrite_action_ = request_.overwrite ? kUploadOverwriteAll : kUploadAskOverwrite;
   folders_ =
       BuildUploadFolders(request_.output_folder, request_.subfolders, request_.remote_directory);
 }
@@ -46,7 +46,7 @@ void AbortUpload(UploadJob& job) {
 }
 
 void AnswerOverwrite(UploadJob& job, int action) {
-  if (action < kOverwriteAsk || action > kOverwriteNone) return;
+  if (action < kUploadAskOverwrite || action > kUploadOverwriteNone) return;
   {
     std::lock_guard<std::mutex> lock(job.answer_mutex_);
     job.overwrite_action_ = action;

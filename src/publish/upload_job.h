@@ -23,10 +23,10 @@ namespace tamo {
 
 // Overwrite actions of a run.
 enum OverwriteAction : int {
-  kOverwriteAsk = 1,      // answer pending
-  kOverwriteSkipOne = 2,  // skip this file, ask again next time
-  kOverwriteAll = 3,
-  kOverwriteNone = 4,
+  kUploadAskOverwrite = 1,  // answer pending
+  kUploadSkipOne = 2,       // skip this file, ask again next time
+  kUploadOverwriteAll = 3,
+  kUploadOverwriteNone = 4,
 };
 
 struct UploadRequest {
@@ -81,7 +81,7 @@ class UploadJob {
   std::mutex answer_mutex_;
   std::condition_variable answer_cv_;
   bool answered_ = false;
-  int overwrite_action_ = kOverwriteAsk;
+  int overwrite_action_ = kUploadAskOverwrite;
   std::thread worker_;
 };
 

@@ -148,8 +148,8 @@ bool UploadWorker::ShouldSend(const LocalFile& file) {
     std::lock_guard<std::mutex> lock(job_.answer_mutex_);
     action = job_.overwrite_action_;
   }
-  if (action == kOverwriteAsk || action == kOverwriteSkipOne) action = AskOverwrite(file.name);
-  if (action == kOverwriteAsk || action == kOverwriteAll) return true;
+  if (action == kUploadAskOverwrite || action == kUploadSkipOne) action = AskOverwrite(file.name);
+  if (action == kUploadAskOverwrite || action == kUploadOverwriteAll) return true;
   bytes_done_ += file.size;
   ReportBytesDone();
   return false;
@@ -165,8 +165,8 @@ int UploadWorker::AskOverwrite(const std::string& name) {
   // No time limit for the user, but an abort or a front end that has gone ends the wait; the
   // file is then skipped.
   while (!job_.answered_) {
-    if (aborted()) return kOverwriteSkipOne;
-    if (job_.request_.reports.expired() && !job_.request_.on_report) return kOverwriteSkipOne;
+    if (aborted()) return kUploadSkipOne;
+    if (job_.request_.reports.expired() && !job_.request_.on_report) return kUploadSkipOne;
     job_.answer_cv_.wait_for(lock, kPollInterval);
   }
   job_.answered_ = false;

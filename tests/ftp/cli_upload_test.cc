@@ -70,6 +70,43 @@ TEST(CliUploadTest, UploadsAFolderAndReportsLoginFailures) {
   EXPECT_EQ(usage.exit_code, 2);
 }
 
+// A built workspace goes up with its own FTP settings, output folder and role subfolders; the
+// workspace file keeps no password.
+TEST(CliUploadTest, UploadsABuiltWorkspace) {
+  FtpTestServer server;
+  ASSERT_TRUE(server.started());
+  TempFolder local;
+  fs::path pics = local.path() / "pics", out = local.path() / "out";
+  fs::create_directories(pics);
+  for (const char* name : {"a.jpg", "b.jpg"}) {
+    std::string make =
+        "/usr/bin/convert -size 64x48 gradient:red-blue '" + (pics / name).string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+  }
+  fs::path gw = local.path() / "g.gw";
+  std::string q = "'";
+  ASSERT_EQ(RunShell(Cli() + " new " + q + gw.string() + q + " " + q + pics.string() + q, "",
+                     local.path())
+                .exit_code,
+            0);
+  CliRun set =
+      RunShell(Cli() + " set " + q + gw.string() + q + " workspace.output=" + q + out.string() + q +
+                   " ftp.server=127.0.0.1 ftp.port=" + std::to_string(server.port()) +
+                   " ftp.user=gallery ftp.directory=web ftp.passive=1",
+               "", local.path());
+  ASSERT_EQ(set.exit_code, 0) << set.stderr_text;
+  CliRun build = RunShell(Cli() + " build " + q + gw.string() + q, "", local.path());
+  ASSERT_EQ(build.exit_code, 0) << build.stderr_text;
+
+  CliRun up = RunShell(Cli() + " upload " + q + gw.string() + q + " --password-stdin",
+                       "s3cret-pw\n", local.path());
+  ASSERT_EQ(up.exit_code, 0) << up.stderr_text;
+  for (const char* f : {"index.htm", "images/a.jpg", "thumbs/b_s.jpg", "pages/a.htm"}) {
+    EXPECT_EQ(ReadFile(server.home() / "web" / f), ReadFile(out / f)) << f;
+  }
+  EXPECT_EQ(ReadFile(gw).find("s3cret-pw"), std::string::npos);
+}
+
 TEST(CliUploadTest, UnknownServerNameInsideANetworkNamespace) {
   // No network at all in the namespace, so the look-up fails here and nothing leaves the
   // machine.

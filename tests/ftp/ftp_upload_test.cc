@@ -153,7 +153,7 @@ TEST_F(FtpUploadTest, ExistingNameInOtherCaseCountsAsTheSameFile) {
   hooks.front = [&](UploadJob& job, const UploadReport& r) {
     if (r.kind != Kind::kOverwriteQuestion) return;
     asked.push_back(r.name);
-    AnswerOverwrite(job, kOverwriteAsk);  // "Yes"
+    AnswerOverwrite(job, kUploadAskOverwrite);  // "Yes"
   };
   JobOutcome run = RunJob(MakeRequest(server_, out_), hooks);
   ASSERT_EQ(run.result, kUploadDone);
@@ -166,16 +166,16 @@ TEST_F(FtpUploadTest, OverwriteActions) {
   struct Case {
     const char* name;
     bool overwrite_flag;
-    int first_answer;  // later questions are answered kOverwriteAsk ("Yes")
+    int first_answer;  // later questions are answered kUploadAskOverwrite ("Yes")
     size_t questions;
     std::set<std::string> replaced;
   };
   const Case cases[] = {
       {"flag set: no question", true, 0, 0, {"a.htm", "b.htm", "c.htm"}},
-      {"yes", false, kOverwriteAsk, 3, {"a.htm", "b.htm", "c.htm"}},
-      {"no asks again", false, kOverwriteSkipOne, 3, {"b.htm", "c.htm"}},
-      {"yes to all", false, kOverwriteAll, 1, {"a.htm", "b.htm", "c.htm"}},
-      {"no to all", false, kOverwriteNone, 1, {}},
+      {"yes", false, kUploadAskOverwrite, 3, {"a.htm", "b.htm", "c.htm"}},
+      {"no asks again", false, kUploadSkipOne, 3, {"b.htm", "c.htm"}},
+      {"yes to all", false, kUploadOverwriteAll, 1, {"a.htm", "b.htm", "c.htm"}},
+      {"no to all", false, kUploadOverwriteNone, 1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,7 +191,7 @@ TEST_F(FtpUploadTest, OverwriteActions) {
     JobHooks hooks;
     hooks.front = [&](UploadJob& job, const UploadReport& r) {
       if (r.kind != Kind::kOverwriteQuestion) return;
-      AnswerOverwrite(job, questions++ == 0 ? c.first_answer : kOverwriteAsk);
+      AnswerOverwrite(job, questions++ == 0 ? c.first_answer : kUploadAskOverwrite);
     };
     UploadRequest request = MakeRequest(server, local.path());
     request.overwrite = c.overwrite_flag;
@@ -362,7 +362,7 @@ TEST_F(FtpUploadTest, ServerWithoutMlsdIsListedWithList) {
   WriteFile(out_ / "new.htm", 20, 1);
   JobHooks hooks;
   hooks.front = [](UploadJob& job, const UploadReport& r) {
-    if (r.kind == Kind::kOverwriteQuestion) AnswerOverwrite(job, kOverwriteNone);
+    if (r.kind == Kind::kOverwriteQuestion) AnswerOverwrite(job, kUploadOverwriteNone);
   };
   JobOutcome run = RunJob(MakeRequest(server, out_), hooks);
   EXPECT_EQ(run.result, kUploadDone);
