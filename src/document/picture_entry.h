@@ -50,7 +50,7 @@ struct PictureEntry {
   int32_t image_width = 0, image_height = 0;          // of the last built full-size image
   int32_t picture_width = 0, picture_height = 0;      // of the source; 0 = not known
   int32_t preview_width = kPreviewWidth, preview_height = kPreviewHeight;  // at most 240 x 160
-  ImageBuffer preview;             // 240 x 160, the ImageBuffer pixel layout, grey when new
+  ImageBuffer preview;             // 240 x 160 once drawn (EnsurePreview); empty until then
   uint8_t flags = 0;               // PictureFlags
   uint8_t rotation_shown = 0;      // quarter turns clockwise the preview has been turned by
   uint8_t rotation_requested = 0;  // quarter turns clockwise the user asked for, 0-3
@@ -60,6 +60,9 @@ struct PictureEntry {
   std::shared_ptr<PictureMetadata> metadata;  // none until the picture tags read it
   std::array<std::string, kMaxCustomTexts> custom_texts;
 };
+
+// Gives the entry its grey 240 x 160 preview if it has none yet; false when memory runs out.
+bool EnsurePreview(PictureEntry& entry);
 
 // The local wall-clock reading of a file time, counted in seconds as if that clock were UTC,
 // so that breaking it down with gmtime_r gives the local date and time.

@@ -48,9 +48,9 @@ void PictureList::Notify(NotificationKind kind, int64_t value1, int64_t value2) 
 }
 
 std::unique_ptr<PictureEntry> PictureList::NewEntry(std::string_view path) const {
+  // The preview is made when the picture loader first draws it (EnsurePreview), so a list
+  // that is only built from costs no preview memory.
   auto entry = std::make_unique<PictureEntry>();
-  if (!entry->preview.Allocate(kPreviewWidth, kPreviewHeight)) return nullptr;
-  std::memset(entry->preview.data(), kPreviewFill, entry->preview.pixel_bytes());
   entry->source_path = std::string(path);
   return entry;
 }

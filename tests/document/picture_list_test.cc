@@ -56,6 +56,8 @@ TEST_F(PictureListTest, UserAddsSkipExactDuplicatesWorkspaceAddsDoNot) {
   EXPECT_EQ(user.flags, NeedsLoad | DropIfMissing);
   EXPECT_EQ(user.preview_width, 240);
   EXPECT_EQ(user.preview_height, 160);
+  EXPECT_TRUE(user.preview.empty());  // made when the loader first draws it
+  ASSERT_TRUE(EnsurePreview(list_.At(0)));
   ASSERT_EQ(user.preview.width(), 240);
   EXPECT_EQ(user.preview.At(239, 159), 0x80808080u);
   const PictureEntry& ws = list_.At(2);
