@@ -138,6 +138,14 @@ async function main() {
     }
     await checkRollover(indexFrame);
     await walkNavigation(page, base);
+    const buttons = opt('buttons', '');
+    if (buttons) {
+      // --buttons FROM=Label:target,Label:target;FROM2=...
+      for (const spec of buttons.split(';')) {
+        const [from, list] = spec.split('=');
+        await checkButtons(page, base, from, Object.fromEntries(list.split(',').map((e) => e.split(':'))));
+      }
+    }
     if (shots) await imageShot(page, base);
     if (slideshow === 1) await checkSlideShow1(page, base);
     if (slideshow === 2) await checkSlideShow2(page, base);
@@ -184,11 +192,26 @@ async function walkNavigation(page, base) {
   }
 }
 
-// The navigation's "Next" link: a button image with that alt text, or a text link.
-async function nextLink(page) {
-  const handle = await page.evaluateHandle(() => [...document.querySelectorAll('a[href]')].find(
-    (a) => (a.querySelector('img')?.alt || a.textContent).trim() === 'Next') || null);
+// A navigation link by its label: a button image with that alt text, or a text link.
+async function navLink(page, label) {
+  const handle = await page.evaluateHandle((l) => [...document.querySelectorAll('a[href]')].find(
+    (a) => (a.querySelector('img')?.alt || a.textContent).trim() === l) || null, label);
   return handle.asElement();
+}
+const nextLink = (page) => navLink(page, 'Next');
+
+// Clicks each button on one page and checks where it leads: `expect` maps a label to the page
+// (relative to the gallery) it must open.
+async function checkButtons(page, base, from, expect) {
+  for (const [label, target] of Object.entries(expect)) {
+    await page.goto(`${base}/${from}`, { waitUntil: 'load' });
+    const link = await navLink(page, label);
+    if (!link) { fail(`${from}: no "${label}" button`); continue; }
+    await Promise.all([page.waitForLoadState('load'), link.click()]);
+    await page.waitForTimeout(30);
+    const got = decodeURIComponent(new URL(page.url()).pathname).replace(/^\//, '');
+    if (got !== target) fail(`${from}: "${label}" opened ${got}, expected ${target}`);
+  }
 }
 
 async function imageShot(page, base) {

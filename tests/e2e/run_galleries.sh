@@ -24,7 +24,13 @@ check() {  # name, then build options; the checker options follow "--"
     status=1
   fi
 }
-check table --set layout.type=table -- --start index.htm --index-pages 2 --image-pages 15
+# The sample pictures in name order: alpine_lake ... winter_peaks, 15 of them, 12 per index page.
+buttons='index.htm=Next:index1.htm,Last:index1.htm;index1.htm=First:index.htm,Previous:index.htm'
+buttons+=';pages/green_meadow.htm=First:pages/alpine_lake.htm,Previous:pages/golden_hour.htm'
+buttons+=',Next:pages/lake_tower.htm,Last:pages/winter_peaks.htm,Up:index.htm'
+buttons+=";pages/tall_pines.htm=Up:index1.htm"
+check table --set layout.type=table -- --start index.htm --index-pages 2 --image-pages 15 \
+  --buttons "$buttons"
 check left-frame --set layout.type=left-frame -- --start frames.htm --frames --first-index index.htm
 check top-frame --set layout.type=top-frame -- --start frames.htm --frames --first-index index.htm
 check bottom-frame --set layout.type=bottom-frame -- --start frames.htm --frames --first-index index.htm
