@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "imaging/hsl.h"
+
 namespace tamo {
 
 Hsl RgbToHsl(int red, int green, int blue) {
@@ -23,23 +25,6 @@ Hsl RgbToHsl(int red, int green, int blue) {
 
 static int Clamp255(int v) { return std::clamp(v, 0, 255); }
 
-// One channel of the HSL to RGB conversion, x the hue shifted for that channel.
-static int HueChannel(int m1, int m2, int x) {
-  if (x < 0) x += 360;
-  if (x > 360) x -= 360;
-  int v;
-  if (x < 60) {
-    v = m1 + ((m2 - m1) * x + 30) / 60;
-  } else if (x < 180) {
-    v = m2;
-  } else if (x < 240) {
-    v = m1 + ((m2 - m1) * (240 - x) + 30) / 60;
-  } else {
-    v = m1;
-  }
-  return Clamp255(v);
-}
-
 void CorrectColor(uint8_t& red, uint8_t& green, uint8_t& blue, const ColorCorrection& c) {
   Hsl hsl = RgbToHsl(red, green, blue);
   int l = Clamp255(static_cast<int>(static_cast<float>(hsl.lightness) * c.lightness));
@@ -51,9 +36,9 @@ void CorrectColor(uint8_t& red, uint8_t& green, uint8_t& blue, const ColorCorrec
   }
   int m2 = l <= 127 ? (l * (s + 256) + 128) / 256 : ((255 - l) * s + 256 * l + 128) / 256;
   int m1 = 2 * l - m2;
-  red = static_cast<uint8_t>(HueChannel(m1, m2, h + 120));
-  green = static_cast<uint8_t>(HueChannel(m1, m2, h));
-  blue = static_cast<uint8_t>(HueChannel(m1, m2, h - 120));
+  red = static_cast<uint8_t>(HslToRgbChannel(m1, m2, h + 120));
+  green = static_cast<uint8_t>(HslToRgbChannel(m1, m2, h));
+  blue = static_cast<uint8_t>(HslToRgbChannel(m1, m2, h - 120));
 }
 
 void CorrectPixels(ImageBuffer& pixels, const ColorCorrection& c) {

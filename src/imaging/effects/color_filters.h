@@ -3,13 +3,10 @@
 // the caller's buffer: any thread.
 #pragma once
 
+#include "imaging/hsl.h"
 #include "imaging/image_buffer.h"
 
 namespace tamo {
-
-// One colour channel of the integer HSL-to-RGB step: the lightness bounds m1 <= m2 and the hue
-// x in degrees shifted for the channel (-120 .. 480; blue h - 120, green h, red h + 120).
-int HslToRgbChannel(int m1, int m2, int x);
 
 // Turns every pixel grey (hue 0) or into a tint of `hue` degrees (0 .. 360) with the pixel's
 // own lightness and saturation.
