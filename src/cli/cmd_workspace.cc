@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/picture_scan.h"
 #include "cli/progress_bar.h"
+#include "cli/text_output.h"
 #include "document/relocate_pictures.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
@@ -147,38 +148,6 @@ bool AddPictures(GalleryDocument& doc, const std::vector<std::string>& items, bo
     }
   }
   return ok;
-}
-
-std::string JsonString(std::string_view text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char esc[8];
-          std::snprintf(esc, sizeof esc, "\\u%04X", c);
-          out += esc;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 // Texts may hold line feeds; the plain listing keeps one line per value.
