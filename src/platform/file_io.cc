@@ -31,7 +31,7 @@ Result<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t max
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return SysError("can't open", path);
   FdCloser closer{fd};
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) != 0) return SysError("can't read", path);
   if (!S_ISREG(st.st_mode)) return Error{"not a regular file: " + path, -1};
   if (static_cast<uint64_t>(st.st_size) > max_bytes) return Error{"file too large: " + path, -2};
@@ -85,6 +85,13 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
     return e;
   }
   return Status::Ok();
+}
+
+int CreateReplacingFile(const std::string& path, unsigned mode) {
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    // Not ours to remove (a folder, no permission): let open() report what is wrong.
+  }
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
 }
 
 Result<std::string> MakePrivateTempFolder(std::string_view prefix) {

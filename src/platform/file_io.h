@@ -27,6 +27,13 @@ inline Status WriteFileAtomic(const std::string& path, std::string_view text,
       mode);
 }
 
+// Opens `path` for writing as a new file, replacing any file of that name. The old file is
+// unlinked first instead of truncated: the file system then has no reason to flush the new
+// data to disk when it is closed (as ext4 does for files truncated or renamed over), which
+// would make a build that rewrites a gallery wait on the disk for every file. Returns the file
+// descriptor, or -1 with errno set.
+int CreateReplacingFile(const std::string& path, unsigned mode = 0644);
+
 // Creates a new private folder (mode 0700) below $TMPDIR (default /tmp) whose name starts
 // with `prefix`, and returns its path.
 Result<std::string> MakePrivateTempFolder(std::string_view prefix);

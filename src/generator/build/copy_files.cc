@@ -21,6 +21,7 @@ void CopyExtraFiles(const BuildContext& ctx, OverwriteGate& gate, std::atomic<in
     if (target.size() > kMaxBuildPath || !gate.Confirm(target)) continue;
     std::error_code ec;
     if (!f.target_subfolder.empty()) fs::create_directories(FolderPart(target), ec);
+    fs::remove(target, ec);  // a new file, not one truncated in place (see CreateReplacingFile)
     fs::copy_file(f.source, target, fs::copy_options::overwrite_existing, ec);
     if (ec) continue;
     // A read-only source must not leave a read-only copy that the next build cannot replace.

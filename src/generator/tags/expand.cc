@@ -93,7 +93,7 @@ std::string SubstituteNavLink(std::string_view html, std::string_view link) {
 }
 
 bool WriteTextFile(const std::string& path, std::string_view text) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = CreateReplacingFile(path);
   if (fd < 0) return false;
   const char* p = text.data();
   size_t left = text.size();

@@ -1,6 +1,8 @@
 #include "imaging/encode/jpeg_encoder.h"
 
 // clang-format off
+#include <unistd.h>
+
 #include <cstdio>
 #include <jpeglib.h>
 #include <jerror.h>
@@ -13,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -152,7 +155,9 @@ int EncodeToFile(const std::string& source_path, const std::string& path, const 
   if (keep_markers && (HasExtension(source_path, ".jpg") || HasExtension(source_path, ".jpeg"))) {
     if (int r = ReadKeptMarkers(source_path, markers, error); r != 0) return r;
   }
-  File out(std::fopen(path.c_str(), "wb"));
+  int fd = CreateReplacingFile(path);
+  File out(fd >= 0 ? fdopen(fd, "wb") : nullptr);
+  if (!out && fd >= 0) close(fd);
   if (!out) {
     SetText(error, "can't open " + path);
     return -1;
