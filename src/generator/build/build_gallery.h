@@ -36,6 +36,9 @@ struct BuildEnvironment {
   bool resize_small = false;  // "Resize small pictures to target size"
   bool clear_output = false;  // "Clear output folder before build"
   int jobs = 0;               // worker threads of the pictures stage; 0: one per core
+  // Decode every picture at full size and make each output from it (the slow reference that
+  // the reduced decodes are measured against).
+  bool full_size_decode = false;
   BuildProgress progress;     // may be empty
   // Notices that do not stop the build (an overlay drawn without its expansion cache).
   std::function<void(const std::string&)> notice;

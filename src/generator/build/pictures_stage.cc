@@ -117,7 +117,8 @@ class PictureWork {
       if (!plan.geometry.blank) want(plan.geometry.resample);
     }
     LoadOptions options;
-    if (HasExtension(source, ".jpg") || HasExtension(source, ".jpeg")) {
+    if (!s_.env.full_size_decode &&
+        (HasExtension(source, ".jpg") || HasExtension(source, ".jpeg"))) {
       options.jpeg_min_width = swap ? need.height : need.width;
       options.jpeg_min_height = swap ? need.width : need.height;
     }
@@ -127,12 +128,23 @@ class PictureWork {
     ImageBuffer picture = std::move(decoded.value());
     if (!RotateQuarterTurns(picture, turns)) return Error{"Not enough memory.", -2};
 
+    // The full-size image before its overlays: a cheaper source for the thumbnails when it is
+    // still twice their resampling target.
+    ImageBuffer plain;
     if (make_image) {
       if (auto e = MakeImage(picture, info.scale_denom == 1, image_target, src_w, src_h, image_path,
-                             expand)) {
+                             expand, make_thumbs ? &plain : nullptr)) {
         return e;
       }
     }
+    auto thumbnail_source = [&](bool lit) -> const ImageBuffer& {
+      if (plain.empty() || s_.env.full_size_decode) return picture;
+      ThumbnailPlan plan =
+          PlanThumbnail(fx, lit, src_w, src_h, turns, picture_.crop_x, picture_.crop_y);
+      bool enough = plain.width() >= 2 * plan.geometry.resample.width &&
+                    plain.height() >= 2 * plan.geometry.resample.height;
+      return enough && !plan.geometry.blank ? plain : picture;
+    };
     if (make_thumbs) {
       ThumbnailRequest request;
       request.picture = source;
@@ -140,8 +152,8 @@ class PictureWork {
       request.crop_x = picture_.crop_x;
       request.crop_y = picture_.crop_y;
       request.output_path = thumb_path;
-      ThumbnailResult normal =
-          MakeThumbnailFromPicture(fx, *s_.env.resampler, request, picture, src_w, src_h);
+      ThumbnailResult normal = MakeThumbnailFromPicture(fx, *s_.env.resampler, request,
+                                                        thumbnail_source(false), src_w, src_h);
       if (normal.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
       picture_.thumbnail_width = normal.width;
       picture_.thumbnail_height = normal.height;
@@ -149,8 +161,8 @@ class PictureWork {
       if (make_lit) {
         request.output_path = lit_path;
         request.highlighted = true;
-        ThumbnailResult lit =
-            MakeThumbnailFromPicture(fx, *s_.env.resampler, request, picture, src_w, src_h);
+        ThumbnailResult lit = MakeThumbnailFromPicture(fx, *s_.env.resampler, request,
+                                                       thumbnail_source(true), src_w, src_h);
         if (lit.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
         if (s_.stats) ++s_.stats->thumbnails_written;
       }
@@ -177,7 +189,7 @@ class PictureWork {
 
   std::optional<Error> MakeImage(const ImageBuffer& picture, bool full_scale, Size target,
                                  int src_w, int src_h, const std::string& path,
-                                 const TextExpander& expand) {
+                                 const TextExpander& expand, ImageBuffer* plain_out) {
     const ImageBuffer* source = &picture;
     ImageBuffer even;
     // A full-size decode of an odd width loses its last column, as the sizes assume.
@@ -194,7 +206,9 @@ class PictureWork {
       if (!image.Allocate(target.width, target.height)) return Error{"Not enough memory.", -2};
       if (s_.env.resampler->Resample(*source, image) != 0) return Error{"Not enough memory.", -2};
     }
-    if (s_.overlays && src_w > 4 && src_h > 4) {
+    const bool stamp = s_.overlays && src_w > 4 && src_h > 4;
+    if (plain_out && stamp) *plain_out = image.Clone();
+    if (stamp) {
       Status st = ApplyOverlays(image, i_, *s_.overlays, expand, tools_.renderer);
       if (!st && s_.env.notice) s_.env.notice(st.message());
     }
@@ -205,6 +219,7 @@ class PictureWork {
     picture_.image_width = image.width();
     picture_.image_height = image.height();
     if (s_.stats) ++s_.stats->images_written;
+    if (plain_out && !stamp) *plain_out = std::move(image);
     return std::nullopt;
   }
 

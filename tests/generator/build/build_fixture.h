@@ -66,6 +66,7 @@ class BuildFixture : public ::testing::Test {
   BuildProgress progress_;
   AskOverwrite ask_;
   int jobs_ = 0;
+  bool full_size_decode_ = false;
   OverwriteMode mode_after_ = kOverwriteAlways;  // the mode the last build left
 };
 

@@ -1,12 +1,14 @@
 // Whole builds of the sample photographs: a parallel build writes the same bytes as a serial
 // one, and the full-size images keep the sources' metadata only when asked to.
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "build_fixture.h"
 #include "document/storage/gallery_document.h"
 #include "generator/build/build_request.h"
+#include "imaging/decode/image_loader.h"
 #include "imaging/overlay/overlay_object.h"
 #include "tests/metadata/tool_run.h"
 
@@ -75,6 +77,56 @@ TEST_F(Samples, ParallelBuildWritesTheSameFilesAsASerialOne) {
   // The turned picture is portrait now.
   PictureEntry& turned = picture(2);
   EXPECT_GT(turned.image_height, turned.image_width);
+}
+
+// Decoding at a reduced DCT scale (and making thumbnails from the full-size image) must not
+// show: every image and thumbnail stays above 40 dB against a build that decodes at full size.
+TEST_F(Samples, ReducedDecodesMatchFullSizeDecodes) {
+  // Two camera-sized pictures, which decode at a quarter of their size.
+  for (const char* name : {"alpine_lake", "tall_pines"}) {
+    std::string big = dir_ + "/" + name + "_12mp.jpg";
+    ASSERT_EQ(
+        testing::RunShell("/usr/bin/convert " +
+                          testing::Quote(std::string(TAMO_SAMPLES_DIR) + "/" + name + ".jpg") +
+                          " -resize 4000x3000 -quality 92 " + testing::Quote(big))
+            .exit_code,
+        0);
+    Add(big);
+  }
+  const std::string outs[2] = {dir_ + "/reduced/", dir_ + "/full/"};
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_TRUE(doc().workspace().SetOutputFolder(outs[run]));
+    full_size_decode_ = run == 1;
+    ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
+  }
+  int compared = 0;
+  for (const char* folder : {"images", "thumbs"}) {
+    for (const auto& e : fs::directory_iterator(outs[0] + folder)) {
+      std::string name = e.path().filename().string();
+      Result<ImageBuffer> a = LoadImage(e.path().string());
+      Result<ImageBuffer> b = LoadImage(outs[1] + folder + "/" + name);
+      ASSERT_TRUE(a.ok() && b.ok()) << name;
+      ASSERT_EQ(a->width(), b->width()) << name;
+      ASSERT_EQ(a->height(), b->height()) << name;
+      double squared = 0;
+      size_t n = 0;
+      for (int y = 0; y < a->height(); ++y) {
+        const auto* pa = reinterpret_cast<const uint8_t*>(a->Row(y));
+        const auto* pb = reinterpret_cast<const uint8_t*>(b->Row(y));
+        for (int x = 0; x < a->width() * 4; ++x) {
+          if (x % 4 == 3) continue;  // the alpha byte of a decoded JPEG means nothing
+          double d = static_cast<double>(pa[x]) - pb[x];
+          squared += d * d;
+          ++n;
+        }
+      }
+      double mse = squared / static_cast<double>(n);
+      double psnr = mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+      EXPECT_GT(psnr, 40.0) << folder << "/" << name;
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 40);
 }
 
 TEST_F(Samples, RetainedMarkersCarryTheSourceMetadata) {
