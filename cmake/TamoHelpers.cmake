@@ -5,6 +5,11 @@ if(CMAKE_BYTE_ORDER STREQUAL "BIG_ENDIAN")
 endif()
 
 set(TAMO_WARNINGS -Wall -Wextra -Wpedantic)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports overlapping or overflowing copies inside libstdc++ itself at -O3
+  # (a known false positive of that release); it says nothing about our code.
+  list(APPEND TAMO_WARNINGS -Wno-restrict -Wno-stringop-overflow -Wno-array-bounds)
+endif()
 if(TAMO_WERROR)
   list(APPEND TAMO_WARNINGS -Werror)
 endif()
