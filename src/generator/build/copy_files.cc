@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 #include <system_error>
+#include <tuple>
 
 #include "generator/build/output_folders.h"
 #include "imaging/buttons/gif_recolor.h"
@@ -14,10 +17,16 @@ namespace tamo {
 namespace fs = std::filesystem;
 
 void CopyExtraFiles(const BuildContext& ctx, OverwriteGate& gate, std::atomic<int>* copied) {
+  // Index and image pages usually share their buttons: an entry that repeats an earlier one
+  // (same source, target and colours) would only copy the same file again and ask again.
+  std::set<std::tuple<std::string, std::string, bool, int, int, int>> done;
   for (const ExtraFile& f : ctx.copy_list) {
     std::string name = f.target_name.empty() ? std::string(StemOf(f.source)) : f.target_name;
     name.append(ExtensionOf(f.source));
     std::string target = ctx.OutputPath(f.target_subfolder, name);
+    if (!done.emplace(f.source, target, f.recolour, f.hue, f.saturation, f.lightness).second) {
+      continue;
+    }
     if (target.size() > kMaxBuildPath || !gate.Confirm(target)) continue;
     std::error_code ec;
     if (!f.target_subfolder.empty()) fs::create_directories(FolderPart(target), ec);
