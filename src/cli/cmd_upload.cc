@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "cli/cli_util.h"
-#include "cli/commands.h"
+#include "cli/upload_command.h"
 #include "document/fixed_text.h"
 #include "document/storage/document_file.h"
 #include "document/storage/gallery_document.h"
@@ -346,7 +346,7 @@ int Upload(const UploadPlan& plan, std::string password) {
 
 }  // namespace
 
-int RunUpload(int argc, char** argv) {
+int RunUploadCommand(int argc, char** argv) {
   if (WantsHelp(argc, argv)) {
     std::fputs(std::string(kUsage).c_str(), stdout);
     return 0;
