@@ -2,6 +2,7 @@
 // workspace file, with the build kinds of the desktop program, a progress bar on a terminal,
 // Ctrl-C as cancel, and --changed builds that remake only what changed since the last run.
 
+#include <malloc.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -114,6 +115,11 @@ int RunBuild(int argc, char** argv) {
     PrintSettingList(stdout);
     return 0;
   }
+
+  // Every picture needs buffers of a few megabytes. Left to itself malloc maps and unmaps them
+  // per picture, and each unmapping stalls all the workers; keep them in the heap for reuse.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
   Result<std::unique_ptr<ResamplerLibrary>> resampler = ResamplerLibrary::Load();
   if (!resampler.ok()) {
