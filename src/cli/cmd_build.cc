@@ -6,18 +6,15 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "cli/build_options.h"
 #include "cli/cli_util.h"
 #include "cli/commands.h"
-#include "cli/picture_scan.h"
 #include "cli/progress_bar.h"
 #include "document/fixed_text.h"
 #include "generator/build/build_gallery.h"
@@ -32,8 +29,6 @@
 
 namespace tamo::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::atomic<bool> g_interrupted{false};
 
