@@ -1,5 +1,6 @@
 #include "document/storage/styles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -14,7 +15,14 @@ std::vector<StyleEntry> ListStylesInFolder(const std::string& folder) {
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   if (ec) return out;
-  for (const fs::directory_entry& e : it) {
+  // Name order, as the styles list always had (the file system's own order is arbitrary here).
+  std::vector<fs::directory_entry> entries;
+  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
+  std::sort(entries.begin(), entries.end(),
+            [](const fs::directory_entry& a, const fs::directory_entry& b) {
+              return a.path().filename() < b.path().filename();
+            });
+  for (const fs::directory_entry& e : entries) {
     std::string path = e.path().string();
     if (!HasExtension(path, ".gs") || !e.is_regular_file(ec)) continue;
     StyleEntry entry;
