@@ -1,6 +1,8 @@
 // Small helpers shared by the tamo-cli subcommands: error lines, help detection.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace tamo::cli {
@@ -16,5 +18,9 @@ bool WantsHelp(int argc, char** argv);
 
 // True when stderr is a terminal (progress bars only go there).
 bool StderrIsTerminal();
+
+// Shows `prompt` on the controlling terminal and reads one line from it (without its line end),
+// with echo off when `hidden`. Nothing when there is no terminal or no line.
+std::optional<std::string> AskTerminal(const char* prompt, bool hidden = false);
 
 }  // namespace tamo::cli

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "cli/build_options.h"
@@ -59,33 +60,21 @@ constexpr char kBuildHelp[] =
 
 // The "Overwrite file ?" question on the terminal.
 OverwriteReply AskOnTerminal(const std::string& path) {
-  std::FILE* tty = std::fopen("/dev/tty", "r+");
-  if (!tty) return {OverwriteAnswer::kNo, false};
-  std::fprintf(tty,
-               "\r\033[KOverwrite existing file ?\n  %s\n[y]es, [n]o, yes to [a]ll, "
-               "[A]lways overwrite: ",
-               path.c_str());
-  std::fflush(tty);
-  char line[32] = {};
-  OverwriteReply reply{OverwriteAnswer::kNo, false};
-  if (std::fgets(line, sizeof line, tty)) {
-    switch (line[0]) {
-      case 'y':
-      case 'Y':
-        reply.answer = OverwriteAnswer::kYes;
-        break;
-      case 'a':
-        reply.answer = OverwriteAnswer::kYesToAll;
-        break;
-      case 'A':
-        reply = {OverwriteAnswer::kYes, true};
-        break;
-      default:
-        break;
-    }
+  std::string prompt = "\r\033[KOverwrite existing file ?\n  " + path +
+                       "\n[y]es, [n]o, yes to [a]ll, [A]lways overwrite: ";
+  std::optional<std::string> line = AskTerminal(prompt.c_str());
+  if (!line || line->empty()) return {OverwriteAnswer::kNo, false};
+  switch ((*line)[0]) {
+    case 'y':
+    case 'Y':
+      return {OverwriteAnswer::kYes, false};
+    case 'a':
+      return {OverwriteAnswer::kYesToAll, false};
+    case 'A':
+      return {OverwriteAnswer::kYes, true};
+    default:
+      return {OverwriteAnswer::kNo, false};
   }
-  std::fclose(tty);
-  return reply;
 }
 
 void OpenInBrowser(const std::string& page) {

@@ -3,7 +3,6 @@
 // could not be sent.
 
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -174,32 +173,6 @@ std::optional<std::string> ApplyOptions(const Options& o, UploadPlan& plan) {
   NormaliseFtpSettings(s);
   if (FieldText(s.server).empty()) return "no server given (--server)";
   return std::nullopt;
-}
-
-// Reads a line from the terminal, with echo off when `hidden`.
-std::optional<std::string> AskTerminal(const char* prompt, bool hidden) {
-  std::FILE* tty = std::fopen("/dev/tty", "r+");
-  if (!tty) return std::nullopt;
-  std::fputs(prompt, tty);
-  std::fflush(tty);
-  termios old{};
-  bool restore = false;
-  if (hidden && tcgetattr(fileno(tty), &old) == 0) {
-    termios quiet = old;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    restore = tcsetattr(fileno(tty), TCSAFLUSH, &quiet) == 0;
-  }
-  char buf[512];
-  bool got = std::fgets(buf, sizeof(buf), tty) != nullptr;
-  if (restore) {
-    tcsetattr(fileno(tty), TCSAFLUSH, &old);
-    std::fputs("\n", tty);
-  }
-  std::fclose(tty);
-  if (!got) return std::nullopt;
-  std::string line(buf);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
 }
 
 // The password from stdin, the secret store or the terminal; `from_store` tells which.

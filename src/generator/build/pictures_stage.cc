@@ -110,11 +110,11 @@ class PictureWork {
     Size image_target = ImageTarget(src_w, src_h, swap);
     if (make_image) want(image_target);
     const EffectSettings& fx = s_.env.effects;
+    ThumbnailPlan plans[2];  // normal, highlighted
     for (bool lit : {false, true}) {
       if (!make_thumbs || (lit && !make_lit)) continue;
-      ThumbnailPlan plan =
-          PlanThumbnail(fx, lit, src_w, src_h, turns, picture_.crop_x, picture_.crop_y);
-      if (!plan.geometry.blank) want(plan.geometry.resample);
+      plans[lit] = PlanThumbnail(fx, lit, src_w, src_h, turns, picture_.crop_x, picture_.crop_y);
+      if (!plans[lit].geometry.blank) want(plans[lit].geometry.resample);
     }
     LoadOptions options;
     if (!s_.env.full_size_decode &&
@@ -139,11 +139,10 @@ class PictureWork {
     }
     auto thumbnail_source = [&](bool lit) -> const ImageBuffer& {
       if (plain.empty() || s_.env.full_size_decode) return picture;
-      ThumbnailPlan plan =
-          PlanThumbnail(fx, lit, src_w, src_h, turns, picture_.crop_x, picture_.crop_y);
-      bool enough = plain.width() >= 2 * plan.geometry.resample.width &&
-                    plain.height() >= 2 * plan.geometry.resample.height;
-      return enough && !plan.geometry.blank ? plain : picture;
+      const ThumbnailGeometry& g = plans[lit].geometry;
+      bool enough =
+          plain.width() >= 2 * g.resample.width && plain.height() >= 2 * g.resample.height;
+      return enough && !g.blank ? plain : picture;
     };
     if (make_thumbs) {
       ThumbnailRequest request;
