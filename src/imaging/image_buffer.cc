@@ -42,7 +42,7 @@ bool ImageBuffer::Allocate(int width, int height, bool zero) {
 
 ImageBuffer ImageBuffer::Clone() const {
   ImageBuffer copy;
-  if (empty() || !copy.Allocate(width_, height_)) return copy;
+  if (empty() || !copy.Allocate(width_, height_, /*zero=*/false)) return copy;
   std::memcpy(copy.data(), data(), allocated_);
   return copy;
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <memory>
+#include <new>
 
 namespace tamo::decode {
 namespace {
@@ -50,13 +51,59 @@ void SkipInputData(j_decompress_ptr cinfo, long count) {
 }
 void TermSource(j_decompress_ptr) {}
 
+// File source with a large buffer. libjpeg's Huffman decoder takes its fast path only while a
+// few kilobytes of input are buffered; with the 4 KB buffer of the stdio source a quarter of
+// every refill goes through the slow path.
+constexpr size_t kFileBufferBytes = 128 << 10;
+
+struct FileSource {
+  jpeg_source_mgr pub;
+  FILE* file;
+  JOCTET* buffer;
+  bool started;
+};
+
+void InitFileSource(j_decompress_ptr cinfo) {
+  reinterpret_cast<FileSource*>(cinfo->src)->started = false;
+}
+
+boolean FillFileBuffer(j_decompress_ptr cinfo) {
+  auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+  size_t n = std::fread(src->buffer, 1, kFileBufferBytes, src->file);
+  if (n == 0) {
+    if (!src->started) ERREXIT(cinfo, JERR_INPUT_EMPTY);
+    WARNMS(cinfo, JWRN_JPEG_EOF);
+    // An end marker in place of the missing data, as the stdio source does.
+    src->buffer[0] = 0xFF;
+    src->buffer[1] = JPEG_EOI;
+    n = 2;
+  }
+  src->pub.next_input_byte = src->buffer;
+  src->pub.bytes_in_buffer = n;
+  src->started = true;
+  return TRUE;
+}
+
+void SkipFileData(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* src = cinfo->src;
+  while (static_cast<unsigned long>(count) > src->bytes_in_buffer) {
+    count -= static_cast<long>(src->bytes_in_buffer);
+    FillFileBuffer(cinfo);
+  }
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= static_cast<size_t>(count);
+}
+
 // Everything one decode touches, kept in one trivially destructible record so that a longjmp
 // out of libjpeg skips no destructor.
 struct Job {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   jpeg_source_mgr memory_source;
+  FileSource file_source;
   FILE* file;
+  JOCTET* file_buffer;
   const uint8_t* bytes;
   size_t size;
   const JpegDecodeOptions* options;
@@ -82,7 +129,17 @@ int Run(Job* job) {
 
   jpeg_create_decompress(cinfo);
   if (job->file != nullptr) {
-    jpeg_stdio_src(cinfo, job->file);
+    FileSource* src = &job->file_source;
+    src->pub.init_source = InitFileSource;
+    src->pub.fill_input_buffer = FillFileBuffer;
+    src->pub.skip_input_data = SkipFileData;
+    src->pub.resync_to_restart = jpeg_resync_to_restart;
+    src->pub.term_source = TermSource;
+    src->pub.next_input_byte = nullptr;
+    src->pub.bytes_in_buffer = 0;
+    src->file = job->file;
+    src->buffer = job->file_buffer;
+    cinfo->src = &src->pub;
   } else {
     jpeg_source_mgr* src = &job->memory_source;
     src->init_source = InitSource;
@@ -198,8 +255,14 @@ int DecodeJpegFileTo(const std::string& path, const JpegDecodeOptions& options, 
     message = "can't open " + path;
     return -1;
   }
+  std::unique_ptr<JOCTET[]> buffer(new (std::nothrow) JOCTET[kFileBufferBytes]);
+  if (!buffer) {
+    message = kNotEnoughMemory;
+    return -2;
+  }
   Job job{};
   job.file = file.get();
+  job.file_buffer = buffer.get();
   job.allow_cmyk = true;
   return Decode(job, options, sink, facts, message);
 }

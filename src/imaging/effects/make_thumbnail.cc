@@ -18,7 +18,7 @@ bool ResizeForThumbnail(const ImageBuffer& picture, const ThumbnailGeometry& g, 
                         int box_h, const ResamplerLibrary& resampler, EffectState& s) {
   if (g.blank) return s.resized.Allocate(box_w, box_h);  // all zero
   ImageBuffer target;
-  if (!target.Allocate(g.resample.width, g.resample.height)) return false;
+  if (!target.Allocate(g.resample.width, g.resample.height, /*zero=*/false)) return false;
   if (picture.width() == target.width() && picture.height() == target.height()) {
     std::memcpy(target.data(), picture.data(), picture.pixel_bytes());
   } else if (resampler.Resample(picture, target) != 0) {
@@ -93,7 +93,8 @@ ThumbnailResult MakeThumbnailFromPicture(const EffectSettings& settings,
                                          const ResamplerLibrary& resampler,
                                          const ThumbnailRequest& request,
                                          const ImageBuffer& picture, int src_width, int src_height,
-                                         int preview_width, int preview_height) {
+                                         int preview_width, int preview_height,
+                                         EffectState* reuse) {
   ThumbnailResult out;
   EffectState s =
       MakeEffectState(StateValues(settings, request.highlighted), settings.jpeg_quality);
@@ -118,7 +119,7 @@ ThumbnailResult MakeThumbnailFromPicture(const EffectSettings& settings,
     source = &even;
   }
   if (!ResizeForThumbnail(*source, plan.geometry, box_w, box_h, resampler, s) ||
-      !RenderEffects(s, nullptr)) {
+      !RenderEffects(s, reuse)) {
     out.error = "Not enough memory.";
     return out;
   }
@@ -135,6 +136,7 @@ ThumbnailResult MakeThumbnailFromPicture(const EffectSettings& settings,
     out.result = EncodeJpegFile(request.output_path, trimmed, s.jpeg_quality, &out.error);
   }
   if (request.want_pixels) out.pixels = std::move(trimmed);
+  if (reuse) *reuse = std::move(s);
   return out;
 }
 

@@ -58,11 +58,15 @@ ThumbnailPlan PlanThumbnail(const EffectSettings& settings, bool highlighted, in
 // The thumbnail of a picture decoded already and turned by request.quarter_turns, possibly at a
 // reduced scale: every size comes from the source's own size (src_width x src_height, before the
 // turns), so the result has the same size as from a full decode. request.picture is not read.
+// With `reuse` (the state this thread's last thumbnail of the same kind and settings left) its
+// buffers and the stages that do not depend on the picture, such as the blurred shadow, are taken
+// over; the new state is left there for the next call. The thumbnail is the same either way.
 ThumbnailResult MakeThumbnailFromPicture(const EffectSettings& settings,
                                          const ResamplerLibrary& resampler,
                                          const ThumbnailRequest& request,
                                          const ImageBuffer& picture, int src_width, int src_height,
-                                         int preview_width = 300, int preview_height = 200);
+                                         int preview_width = 300, int preview_height = 200,
+                                         EffectState* reuse = nullptr);
 
 // The same with given settings; the preview canvas size bounds the shadow radii.
 ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLibrary& resampler,

@@ -40,14 +40,14 @@ bool RotateQuarterTurns(ImageBuffer& image, int turns) {
   const int w = image.width(), h = image.height();
   ImageBuffer out;
   if (turns == 2) {
-    if (!out.Allocate(w, h)) return false;
+    if (!out.Allocate(w, h, /*zero=*/false)) return false;
     for (int r = 0; r < h; ++r) {
       const uint32_t* src = image.Row(r);
       uint32_t* dst = out.Row(h - 1 - r);
       for (int x = 0; x < w; ++x) dst[w - 1 - x] = src[x];
     }
   } else {
-    if (!out.Allocate(h, w)) return false;
+    if (!out.Allocate(h, w, /*zero=*/false)) return false;
     Transpose(image, out, turns == 1);
   }
   image = std::move(out);
@@ -57,7 +57,7 @@ bool RotateQuarterTurns(ImageBuffer& image, int turns) {
 bool DropOddColumn(ImageBuffer& image) {
   const int w = image.width() - 1, h = image.height();
   ImageBuffer out;
-  if (!out.Allocate(w, h)) return false;
+  if (!out.Allocate(w, h, /*zero=*/false)) return false;
   for (int r = 0; r < h; ++r) std::memcpy(out.Row(r), image.Row(r), out.stride());
   image = std::move(out);
   return true;
@@ -66,7 +66,7 @@ bool DropOddColumn(ImageBuffer& image) {
 bool CropToBox(ImageBuffer& image, int box_width, int box_height, int x, int y) {
   const int w = image.width(), h = image.height();
   ImageBuffer out;
-  if (!out.Allocate(box_width, box_height)) return false;
+  if (!out.Allocate(box_width, box_height, /*zero=*/false)) return false;
   x = std::clamp(x, 0, std::max(0, w - box_width));
   y = std::clamp(y, 0, std::max(0, h - box_height));
   const int copy_w = std::min(box_width, w - x);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "imaging/decode/image_loader.h"
+#include "imaging/resize/placement.h"
 
 namespace tamo {
 namespace {
@@ -169,6 +170,56 @@ TEST_F(MakeThumbnailTest, ThreadsMakeTheSameThumbnail) {
   for (const ThumbnailResult& t : results) {
     ASSERT_EQ(t.pixels.pixel_bytes(), serial.pixels.pixel_bytes());
     EXPECT_EQ(std::memcmp(t.pixels.data(), serial.pixels.data(), t.pixels.pixel_bytes()), 0);
+  }
+}
+
+// A build thread hands each thumbnail the state its last one left; what changes from picture to
+// picture (size, orientation, resize mode) must never leak from one thumbnail into the next.
+TEST_F(MakeThumbnailTest, ReusedStatesMakeTheSameThumbnails) {
+  std::string cmd = "/usr/bin/convert -seed 5 -size 900x1200 plasma:green-white " +
+                    Picture("portrait.jpg") + " && /usr/bin/convert -seed 7 -size 1000x400 " +
+                    "plasma:blue-yellow " + Picture("wide.jpg");
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  struct Case {
+    const char* picture;
+    int turns;
+    ResizeMode mode;
+  };
+  const Case cases[] = {{"photo.jpg", 0, ResizeMode::kCrop},
+                        {"photo.jpg", 0, ResizeMode::kCrop},
+                        {"portrait.jpg", 0, ResizeMode::kCrop},
+                        {"wide.jpg", 1, ResizeMode::kCrop},
+                        {"photo.jpg", 0, ResizeMode::kBestFit},
+                        {"wide.jpg", 0, ResizeMode::kBestFit},
+                        {"portrait.jpg", 0, ResizeMode::kBestFitAndFill},
+                        {"photo.jpg", 2, ResizeMode::kCrop}};
+  EffectState reuse[2];
+  for (const Case& c : cases) {
+    EffectSettings settings = DefaultEffectSettings();
+    settings.normal.resize_mode = static_cast<int32_t>(c.mode);
+    for (bool lit : {false, true}) {
+      SCOPED_TRACE(std::string(c.picture) + (lit ? " highlighted" : ""));
+      ThumbnailRequest r;
+      r.picture = Picture(c.picture);
+      r.want_pixels = true;
+      r.highlighted = lit;
+      r.quarter_turns = c.turns;
+      Result<ImageBuffer> decoded = LoadImage(r.picture, {});
+      ASSERT_TRUE(decoded.ok());
+      ImageBuffer picture = std::move(decoded.value());
+      const int w = picture.width(), h = picture.height();
+      ASSERT_TRUE(RotateQuarterTurns(picture, c.turns));
+      ThumbnailResult fresh =
+          MakeThumbnailFromPicture(settings, *resampler_, r, picture, w, h, 300, 200, nullptr);
+      ASSERT_EQ(fresh.result, 1);
+      ThumbnailResult reused =
+          MakeThumbnailFromPicture(settings, *resampler_, r, picture, w, h, 300, 200, &reuse[lit]);
+      ASSERT_EQ(reused.result, 1);
+      ASSERT_EQ(reused.width, fresh.width);
+      ASSERT_EQ(reused.height, fresh.height);
+      EXPECT_EQ(std::memcmp(reused.pixels.data(), fresh.pixels.data(), fresh.pixels.pixel_bytes()),
+                0);
+    }
   }
 }
 
