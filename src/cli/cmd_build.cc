@@ -105,12 +105,6 @@ int RunBuild(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
-  Result<std::unique_ptr<ResamplerLibrary>> resampler = ResamplerLibrary::Load();
-  if (!resampler.ok()) {
-    PrintError(resampler.error().message);
-    return 1;
-  }
-
   Result<std::unique_ptr<CliGallery>> gallery = OpenGallery(opt);
   if (!gallery.ok()) {
     PrintError(gallery.error().message);
@@ -139,11 +133,24 @@ int RunBuild(int argc, char** argv) {
   if (opt.changed_only) {
     request = ChangedOnlyRequest(snapshots.kinds[kind], now) | (opt.request & kBuildPreview);
   }
+  RestoreOutputSizes(snapshots, now, ctx);
+
+  // Only pictures need the resampler; a build of pages alone (most changed-only builds) need not
+  // load it. Overlay texts with tags may remake images in any build.
+  std::unique_ptr<ResamplerLibrary> resampler;
+  if ((request & (kBuildImages | kBuildThumbnails)) || !g.doc().overlays().objects().empty()) {
+    Result<std::unique_ptr<ResamplerLibrary>> loaded = ResamplerLibrary::Load();
+    if (!loaded.ok()) {
+      PrintError(loaded.error().message);
+      return 1;
+    }
+    resampler = std::move(loaded.value());
+  }
 
   const bool terminal = StderrIsTerminal();
   ProgressBar bar(terminal && !opt.quiet, "Building");
   const int total = ctx.picture_count();
-  BuildEnvironment env = g.Environment(resampler->get());
+  BuildEnvironment env = g.Environment(resampler.get());
   env.jobs = opt.jobs;
   if (opt.overwrite) env.overwrite_mode = *opt.overwrite;
   if (env.overwrite_mode == kOverwriteAsk) {
@@ -193,6 +200,7 @@ int RunBuild(int argc, char** argv) {
       snapshots.kinds[kFirstPageBuild] = now;
       break;
   }
+  SaveOutputSizes(ctx, now, snapshots);
   snapshots.overlay_texts = SaveOverlayTexts(g.doc().overlay_cache(),
                                              static_cast<int>(g.doc().overlays().objects().size()));
   if (Status s = WriteSnapshotFile(snapshot_path, snapshots); !s) PrintError(s.message());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,28 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
     return e;
   }
   return Status::Ok();
+}
+
+bool FileHolds(const std::string& path, std::span<const uint8_t> data) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  FdCloser closer{fd};
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) != data.size()) {
+    return false;
+  }
+  uint8_t chunk[16384];
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = read(fd, chunk, std::min(sizeof chunk, data.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || std::memcmp(chunk, data.data() + done, static_cast<size_t>(n)) != 0) {
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
 }
 
 int CreateReplacingFile(const std::string& path, unsigned mode) {

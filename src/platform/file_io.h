@@ -27,6 +27,14 @@ inline Status WriteFileAtomic(const std::string& path, std::string_view text,
       mode);
 }
 
+// True when `path` is a regular file that holds exactly `data`: a build that would write the
+// same bytes again leaves such a file alone, with its time, so an upload sees it unchanged.
+bool FileHolds(const std::string& path, std::span<const uint8_t> data);
+inline bool FileHolds(const std::string& path, std::string_view text) {
+  return FileHolds(
+      path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
 // Opens `path` for writing as a new file, replacing any file of that name. The old file is
 // unlinked first instead of truncated: the file system then has no reason to flush the new
 // data to disk when it is closed (as ext4 does for files truncated or renamed over), which

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,7 +12,7 @@ namespace {
 TEST(FileIoTest, AtomicWriteReplacesAndKeepsMode) {
   Result<std::string> dir = MakePrivateTempFolder("tamo-test-");
   ASSERT_TRUE(dir.ok()) << dir.error().message;
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(dir->c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
@@ -51,6 +50,25 @@ TEST(FileIoTest, ReadErrorsNameThePath) {
   Result<std::vector<uint8_t>> r = ReadWholeFile("/nonexistent/tamo/x");
   ASSERT_FALSE(r.ok());
   EXPECT_NE(r.error().message.find("/nonexistent/tamo/x"), std::string::npos);
+}
+
+TEST(FileIoTest, FileHoldsOnlyTheSameBytes) {
+  Result<std::string> dir = MakePrivateTempFolder("tamo-test-");
+  ASSERT_TRUE(dir.ok());
+  const std::string path = *dir + "/page.htm";
+  const std::string big(40000, 'x');  // longer than one read
+  ASSERT_TRUE(WriteFileAtomic(path, big).ok());
+  EXPECT_TRUE(FileHolds(path, big));
+  std::string last = big;
+  last.back() = 'y';
+  EXPECT_FALSE(FileHolds(path, last));             // same size, other bytes
+  EXPECT_FALSE(FileHolds(path, big + "x"));        // longer
+  EXPECT_FALSE(FileHolds(path, big.substr(1)));    // shorter
+  EXPECT_FALSE(FileHolds(*dir + "/missing", ""));  // no file
+  EXPECT_FALSE(FileHolds(*dir, ""));               // a folder
+  ASSERT_TRUE(WriteFileAtomic(path, "").ok());
+  EXPECT_TRUE(FileHolds(path, ""));
+  std::filesystem::remove_all(*dir);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 
 #include "document/fixed_text.h"
 #include "generator/build/build_names.h"
@@ -105,15 +106,22 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   }
 
   // No input may lie in the output folder itself: the build would overwrite or delete it.
+  // Pictures mostly share a few folders; each is resolved once.
   const std::string out_folder = ResolvedFolder(ctx.output_folder + "x");
+  std::unordered_map<std::string, bool> inside;
+  auto in_output = [&](std::string_view path) {
+    auto [at, added] = inside.try_emplace(std::string(FolderPart(path)), false);
+    if (added) at->second = ResolvedFolder(path) == out_folder;
+    return at->second;
+  };
   for (const PictureEntry* p : ctx.pictures) {
-    if (ResolvedFolder(p->source_path) == out_folder) {
+    if (in_output(p->source_path)) {
       return Fail(error, std::string("Input file ") + p->source_path +
                              " is located in the output directory");
     }
   }
   for (const ExtraFile& f : ctx.copy_list) {
-    if (ResolvedFolder(f.source) == out_folder) {
+    if (in_output(f.source)) {
       return Fail(error,
                   std::string("Input file ") + f.source + " is located in the output directory");
     }

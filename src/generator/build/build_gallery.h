@@ -26,7 +26,8 @@ using BuildProgress = std::function<bool(int percent)>;
 
 // What a build uses besides its context.
 struct BuildEnvironment {
-  const ResamplerLibrary* resampler = nullptr;  // required
+  // Required when the build may make pictures: images or thumbnails requested, or overlays.
+  const ResamplerLibrary* resampler = nullptr;
   EffectSettings effects{};                     // the thumbnail effects, as snapshot for the build
   const OverlayList* overlays = nullptr;        // none: no overlays
   OverlayExpansionCache* overlay_cache = nullptr;  // kept between builds by the workspace
@@ -66,7 +67,8 @@ inline constexpr char kCantGenerateGallery[] = "Can't generate gallery.";
 
 // Builds the gallery. On kFailed, `error` holds one line. The picture entries receive their
 // names and sizes; rows, columns and the no-image-pages flag are restored before returning.
-// Requires: env.resampler set; ctx.output_folder ends in "/".
+// Requires: ctx.output_folder ends in "/"; env.resampler set unless the request builds pages
+// only and there are no overlays.
 BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, std::string* error,
                          BuildStats* stats = nullptr);
 

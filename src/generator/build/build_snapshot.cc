@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +221,64 @@ int ChangedOnlyRequest(const std::optional<BuildSnapshot>& last, const BuildSnap
   return request;
 }
 
+void SaveOutputSizes(const BuildContext& ctx, const BuildSnapshot& now, SnapshotFile& file) {
+  file.sizes_of = now.pictures;
+  file.sizes.clear();
+  file.sizes.reserve(ctx.pictures.size());
+  for (const PictureEntry* p : ctx.pictures) {
+    file.sizes.push_back(
+        {p->image_width, p->image_height, p->thumbnail_width, p->thumbnail_height});
+  }
+}
+
+void RestoreOutputSizes(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx) {
+  if (file.sizes_of != now.pictures || file.sizes.size() != ctx.pictures.size()) return;
+  for (size_t i = 0; i < file.sizes.size(); ++i) {
+    PictureEntry& p = *ctx.pictures[i];
+    const std::array<int32_t, 4>& s = file.sizes[i];
+    if (p.image_width == 0 || p.image_height == 0) {
+      p.image_width = s[0];
+      p.image_height = s[1];
+    }
+    if (p.thumbnail_width == 0 || p.thumbnail_height == 0) {
+      p.thumbnail_width = s[2];
+      p.thumbnail_height = s[3];
+    }
+  }
+}
+
+namespace {
+
+// "w,h,w,h;" per picture; an entry that does not parse, or a size beyond any output, makes the
+// whole list unknown.
+std::vector<std::array<int32_t, 4>> ParseSizes(std::string_view text) {
+  constexpr int32_t kMaxSide = 1 << 20;
+  std::vector<std::array<int32_t, 4>> out;
+  while (!text.empty()) {
+    size_t end = text.find(';');
+    if (end == std::string_view::npos) return {};
+    std::string_view entry = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    std::array<int32_t, 4> v{};
+    for (int k = 0; k < 4; ++k) {
+      size_t comma = k < 3 ? entry.find(',') : entry.size();
+      if (comma == std::string_view::npos || comma == 0 || comma > 7) return {};
+      int32_t n = 0;
+      for (char c : entry.substr(0, comma)) {
+        if (c < '0' || c > '9') return {};
+        n = n * 10 + (c - '0');
+      }
+      if (n > kMaxSide) return {};
+      v[static_cast<size_t>(k)] = n;
+      entry.remove_prefix(std::min(entry.size(), comma + 1));
+    }
+    out.push_back(v);
+  }
+  return out;
+}
+
+}  // namespace
+
 SnapshotFile ReadSnapshotFile(const std::string& path) {
   SnapshotFile file;
   Result<std::vector<uint8_t>> data = ReadWholeFile(path, 1 << 24);
@@ -233,8 +292,8 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
       file.kinds[kind] = BuildSnapshot{};
       continue;
     }
-    if (line == "[overlays]") {
-      kind = 2;
+    if (line == "[overlays]" || line == "[sizes]") {
+      kind = line == "[overlays]" ? 2 : 3;
       continue;
     }
     size_t eq = line.find('=');
@@ -242,6 +301,11 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
     std::string key = line.substr(0, eq), value = Unescape(line.substr(eq + 1));
     if (kind == 2) {
       if (key == "texts") file.overlay_texts = value;
+      continue;
+    }
+    if (kind == 3) {
+      if (key == "of") file.sizes_of = value;
+      if (key == "list") file.sizes = ParseSizes(value);
       continue;
     }
     ForEachField(*file.kinds[kind], [&](const char* name, auto& field) {
@@ -274,6 +338,18 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
     });
   }
   if (!file.overlay_texts.empty()) out += "[overlays]\ntexts=" + Escape(file.overlay_texts) + "\n";
+  if (!file.sizes.empty()) {
+    out += "[sizes]\nof=" + Escape(file.sizes_of) + "\nlist=";
+    for (const std::array<int32_t, 4>& s : file.sizes) {
+      for (int k = 0; k < 4; ++k) {
+        out += std::to_string(std::max(s[static_cast<size_t>(k)], 0));
+        out += k < 3 ? ',' : ';';
+      }
+    }
+    out += '\n';
+  }
+  // An unchanged file is left alone: writing it would wait for the disk.
+  if (FileHolds(path, out)) return Status::Ok();
   return WriteFileAtomic(path, out);
 }
 

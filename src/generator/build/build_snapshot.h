@@ -4,6 +4,7 @@
 // which lets separate runs of tamo-cli build only what changed. Plain values; any thread.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,7 +50,18 @@ int ChangedOnlyRequest(const std::optional<BuildSnapshot>& last, const BuildSnap
 struct SnapshotFile {
   std::optional<BuildSnapshot> kinds[2];
   std::string overlay_texts;  // SaveOverlayTexts form
+  // The sizes of every picture's image and thumbnail in the output (width, height, width,
+  // height; 0 when not known), in picture order, and the `pictures` digest they belong to: a
+  // build that does not remake a picture's files needs their sizes without reading them.
+  std::string sizes_of;
+  std::vector<std::array<int32_t, 4>> sizes;
 };
+
+// Keeps the output sizes of ctx's pictures in `file`, for the picture list `now` describes.
+void SaveOutputSizes(const BuildContext& ctx, const BuildSnapshot& now, SnapshotFile& file);
+// Gives ctx's pictures the sizes `file` keeps for the same picture list; sizes a picture knows
+// already stay.
+void RestoreOutputSizes(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx);
 
 // The expansion cache of the overlays as one text, and back. A text that does not parse
 // leaves the cache as it was.

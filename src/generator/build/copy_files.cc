@@ -10,11 +10,28 @@
 
 #include "generator/build/output_folders.h"
 #include "imaging/buttons/gif_recolor.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 namespace tamo {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// True when `target` holds the bytes of `source` already (compared only when the sizes agree).
+bool AlreadyCopied(const std::string& source, const std::string& target) {
+  struct stat a {
+  }, b{};
+  if (stat(source.c_str(), &a) != 0 || stat(target.c_str(), &b) != 0 || a.st_size != b.st_size ||
+      !S_ISREG(b.st_mode) || !(b.st_mode & S_IWUSR)) {
+    return false;
+  }
+  Result<std::vector<uint8_t>> bytes = ReadWholeFile(source);
+  return bytes && FileHolds(target, *bytes);
+}
+
+}  // namespace
 
 void CopyExtraFiles(const BuildContext& ctx, OverwriteGate& gate, std::atomic<int>* copied) {
   // Index and image pages usually share their buttons: an entry that repeats an earlier one
@@ -29,6 +46,8 @@ void CopyExtraFiles(const BuildContext& ctx, OverwriteGate& gate, std::atomic<in
     }
     if (target.size() > kMaxBuildPath || !gate.Confirm(target)) continue;
     std::error_code ec;
+    const bool recolour = f.recolour && ExtensionOf(f.source) == ".gif";
+    if (!recolour && AlreadyCopied(f.source, target)) continue;
     if (!f.target_subfolder.empty()) fs::create_directories(FolderPart(target), ec);
     fs::remove(target, ec);  // a new file, not one truncated in place (see CreateReplacingFile)
     fs::copy_file(f.source, target, fs::copy_options::overwrite_existing, ec);
@@ -39,7 +58,7 @@ void CopyExtraFiles(const BuildContext& ctx, OverwriteGate& gate, std::atomic<in
       chmod(target.c_str(), st.st_mode | S_IWUSR);
     }
     if (copied) ++*copied;
-    if (f.recolour && ExtensionOf(f.source) == ".gif") {
+    if (recolour) {
       RecolorGifFile(target, f.hue, static_cast<float>(f.lightness * 0.001), f.saturation);
     }
   }

@@ -95,6 +95,7 @@ class PictureWork {
     make_thumbs = make_thumbs && s_.gate.Confirm(thumb_path);
     bool make_lit = make_thumbs && ctx_.rollover_enabled && s_.gate.Confirm(lit_path);
     if (!make_image && !make_thumbs) return std::nullopt;
+    if (!s_.env.resampler) return Error{"no resampling library for this build", -1};
 
     const std::string& source = picture_.source_path;
     int src_w = 0, src_h = 0;

@@ -144,7 +144,8 @@ Status WriteImagePages(PageStep& step, bool preview) {
       }
       std::string path = ctx.OutputPath(pages_folder, p.page_file);
       if (step.ShouldWrite(path)) {
-        TemplateFileResult r = ExpandTemplateFile(image_template, path, tags, kMainTagCount);
+        TemplateFileResult r =
+            ExpandTemplateFile(step.templates, image_template, path, tags, kMainTagCount);
         if (r == TemplateFileResult::kCannotRead) return Error{CannotReadMessage(image_template)};
         if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path)};
       }

@@ -114,7 +114,8 @@ Status WriteIndexPages(PageStep& step, bool preview) {
 
     std::string path = ctx.OutputPath("", IndexPageFile(p, pages, main_index));
     if (step.ShouldWrite(path)) {
-      TemplateFileResult r = ExpandTemplateFile(index_template, path, tags, kMainTagCount);
+      TemplateFileResult r =
+          ExpandTemplateFile(step.templates, index_template, path, tags, kMainTagCount);
       if (r == TemplateFileResult::kCannotRead) return Error{CannotReadMessage(index_template)};
       if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path)};
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "generator/pages/build_context.h"
+#include "generator/tags/expand.h"
 #include "generator/tags/tag_table.h"
 
 namespace tamo {
@@ -17,6 +18,7 @@ struct PageStep {
   BuildContext& ctx;
   TagTable& tags;            // the main table, its values reset for the build
   ConfirmOverwrite confirm;  // empty: always write
+  TemplateFiles templates{};  // each template read once per build
 
   bool ShouldWrite(const std::string& path) const { return !confirm || confirm(path); }
 };

@@ -93,6 +93,7 @@ std::string SubstituteNavLink(std::string_view html, std::string_view link) {
 }
 
 bool WriteTextFile(const std::string& path, std::string_view text) {
+  if (FileHolds(path, text)) return true;
   int fd = CreateReplacingFile(path);
   if (fd < 0) return false;
   const char* p = text.data();
@@ -120,6 +121,24 @@ TemplateFileResult ExpandTemplateFile(const std::string& template_path,
   std::string out;
   ExpandTags(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), table,
              entry_count, out);
+  if (!WriteTextFile(output_path, out)) return TemplateFileResult::kCannotWrite;
+  return TemplateFileResult::kWritten;
+}
+
+const std::string* TemplateFiles::Get(const std::string& path) {
+  if (auto at = files_.find(path); at != files_.end()) return &at->second;
+  Result<std::vector<uint8_t>> data = ReadWholeFile(path);
+  if (!data) return nullptr;
+  return &files_.emplace(path, std::string(data->begin(), data->end())).first->second;
+}
+
+TemplateFileResult ExpandTemplateFile(TemplateFiles& files, const std::string& template_path,
+                                      const std::string& output_path, const TagTable& table,
+                                      size_t entry_count) {
+  const std::string* text = files.Get(template_path);
+  if (!text) return TemplateFileResult::kCannotRead;
+  std::string out;
+  ExpandTags(*text, table, entry_count, out);
   if (!WriteTextFile(output_path, out)) return TemplateFileResult::kCannotWrite;
   return TemplateFileResult::kWritten;
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "generator/tags/tag_table.h"
 
@@ -37,8 +38,25 @@ TemplateFileResult ExpandTemplateFile(const std::string& template_path,
                                       const std::string& output_path, const TagTable& table,
                                       size_t entry_count);
 
-// Writes `text` to `path`, creating or replacing the file. False when it cannot be created or
-// fully written.
+// The template files one build has read, each read once: a build that writes a page per
+// picture from the same template would otherwise read it again for every page. Belongs to one
+// thread.
+class TemplateFiles {
+ public:
+  // The template's bytes, or nullptr when it cannot be read (asked again next time).
+  const std::string* Get(const std::string& path);
+
+ private:
+  std::unordered_map<std::string, std::string> files_;
+};
+
+// ExpandTemplateFile with the template taken from `files`.
+TemplateFileResult ExpandTemplateFile(TemplateFiles& files, const std::string& template_path,
+                                      const std::string& output_path, const TagTable& table,
+                                      size_t entry_count);
+
+// Writes `text` to `path`, creating or replacing the file; a file that holds `text` already is
+// left as it is. False when it cannot be created or fully written.
 bool WriteTextFile(const std::string& path, std::string_view text);
 
 }  // namespace tamo

@@ -122,7 +122,13 @@ std::string BuildFixture::Read(const std::string& relative) const {
 }
 
 void BuildFixture::AgeOutput() const {
-  for (const std::string& f : OutputFiles()) fs::last_write_time(out_ + f, kOld);
+  for (const std::string& f : OutputFiles()) {
+    // A build leaves pages and copies that hold what it would write alone; one byte more makes
+    // them files of an older build.
+    const std::string ext = fs::path(f).extension().string();
+    if (ext == ".htm" || ext == ".gif") std::ofstream(out_ + f, std::ios::app) << '\n';
+    fs::last_write_time(out_ + f, kOld);
+  }
 }
 
 std::vector<std::string> BuildFixture::Rewritten() const {

@@ -50,7 +50,8 @@ class BuildFixture : public ::testing::Test {
   std::vector<std::string> FilesIn(const std::string& relative) const;
   bool Exists(const std::string& relative) const;
   std::string Read(const std::string& relative) const;
-  // Every output file's modification time set to the year 2000, so that a later write shows.
+  // Every output file's modification time set to the year 2000, so that a later write shows;
+  // pages and copied graphics also get a byte more, so that a build has to replace them.
   void AgeOutput() const;
   // Output files whose modification time is newer than AgeOutput() left it.
   std::vector<std::string> Rewritten() const;

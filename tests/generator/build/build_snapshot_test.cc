@@ -167,6 +167,47 @@ TEST_F(Snapshot, TruncatedFileRebuildsImagesAndThumbnails) {
   EXPECT_EQ(ChangedOnlyRequest(ReadSnapshotFile(path).kinds[0], Take()), kBuildAll);
 }
 
+// The output sizes come back only for the same picture list, and never from a damaged list.
+TEST_F(Snapshot, OutputSizesComeBackForTheSamePictures) {
+  BuildSnapshot now = Take();
+  ctx_.pictures[0]->image_width = 480;
+  ctx_.pictures[0]->image_height = 360;
+  ctx_.pictures[0]->thumbnail_width = 140;
+  ctx_.pictures[0]->thumbnail_height = 120;
+  SnapshotFile file;
+  SaveOutputSizes(ctx_, now, file);
+  const std::string path = dir_ + "/snap";
+  ASSERT_TRUE(WriteSnapshotFile(path, file));
+  const SnapshotFile back = ReadSnapshotFile(path);
+
+  struct Case {
+    const char* name;
+    std::string list;  // replaces the stored list; empty keeps it
+    bool other_pictures;
+    int image_width;
+  } cases[] = {{"same pictures", "", false, 480},
+               {"other pictures", "", true, 0},
+               {"damaged list", "480,360,140;0,0,0,0;", false, 0},
+               {"absurd size", "99999999,360,140,120;0,0,0,0;", false, 0},
+               {"one entry short", "480,360,140,120;", false, 0}};
+  for (const Case& c : cases) {
+    SnapshotFile f = back;
+    if (!c.list.empty()) {
+      std::string text = "[sizes]\nof=" + f.sizes_of + "\nlist=" + c.list + "\n";
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+      f = ReadSnapshotFile(path);
+    }
+    BuildSnapshot other = now;
+    if (c.other_pictures) other.pictures = "0000000000000000";
+    Take();  // sizes unknown
+    PictureEntry& p = *ctx_.pictures[0];
+    p.image_width = p.image_height = p.thumbnail_width = p.thumbnail_height = 0;
+    RestoreOutputSizes(f, other, ctx_);
+    EXPECT_EQ(ctx_.pictures[0]->image_width, c.image_width) << c.name;
+    EXPECT_EQ(ctx_.pictures[0]->thumbnail_height, c.image_width ? 120 : 0) << c.name;
+  }
+}
+
 TEST(OverlayTexts, SurviveTheFileAndRefuseDamage) {
   OverlayExpansionCache cache;
   cache.Reset(3, {1, 4});

@@ -75,8 +75,15 @@ class CliBuild : public ::testing::Test {
     std::sort(files.begin(), files.end());
     return files;
   }
-  void Age() const {
-    for (const std::string& f : Files()) fs::last_write_time(out_ + "/" + f, kOld);
+  // Dates every file back. A build leaves a page that already holds what it would write
+  // alone, so `stale_pages` also changes every page, as if an older version had made it.
+  void Age(bool stale_pages = true) const {
+    for (const std::string& f : Files()) {
+      if (stale_pages && fs::path(f).extension() == ".htm") {
+        std::ofstream(out_ + "/" + f, std::ios::app) << "<!-- older -->";
+      }
+      fs::last_write_time(out_ + "/" + f, kOld);
+    }
   }
   // Files written since Age(), by folder: "images", "thumbs", "pages" and "" for the rest.
   std::map<std::string, int> Rewritten() const {
@@ -279,6 +286,12 @@ TEST_F(CliBuild, ChangedRebuildsOnlyWhatChanged) {
   EXPECT_EQ(written["thumbs"], 0);
   EXPECT_EQ(written["pages"], 3);
   EXPECT_EQ(written[""], 1);
+
+  // Nothing changed and the pages are as the last run left them: no file is touched.
+  Age(/*stale_pages=*/false);
+  c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_THAT(Rewritten(), IsEmpty());
 
   // A new thumbnail suffix: pages and thumbnails, not images.
   Age();
