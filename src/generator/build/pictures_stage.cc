@@ -41,7 +41,12 @@ void ReadStoredSize(const std::string& path, int32_t* width, int32_t* height) {
 
 // One worker's tools, made once per thread.
 struct WorkerTools {
-  TextRenderer renderer;
+  // Only overlays draw text; most builds never need a renderer.
+  TextRenderer& renderer() {
+    if (!text) text.emplace();
+    return *text;
+  }
+  std::optional<TextRenderer> text;
   EffectState thumbnail_states[2];  // the last normal and highlighted thumbnail's
 };
 
@@ -55,8 +60,7 @@ class PictureWork {
         ctx_(stage.ctx),
         i_(index),
         picture_(*ctx_.pictures[static_cast<size_t>(index)]),
-        tools_(tools),
-        tags_(stage.tags) {}
+        tools_(tools) {}
 
   // Makes the picture's image and thumbnails from one decode of its source; an error fails
   // the build.
@@ -64,10 +68,16 @@ class PictureWork {
     // This build's names first: the picture tags (and the overlay texts) show them.
     picture_.image_file = ImageFileName(ctx_, picture_.base_name);
     picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
-    // Overlay texts get the captions as typed: line breaks are converted only in pages.
-    SetPictureTags(tags_, ctx_, i_, LinkBase::kOutputFolder, false);
-    tags_.Set(Tag::kCurImage, std::to_string(i_ + 1));
-    TextExpander expand = [this](std::string_view text) { return ExpandText(tags_, text); };
+    // The picture's tags are for its overlay texts, which get the captions as typed: line breaks
+    // are converted only in pages.
+    if (s_.overlays) {
+      tags_.emplace(s_.tags);
+      SetPictureTags(*tags_, ctx_, i_, LinkBase::kOutputFolder, false);
+      tags_->Set(Tag::kCurImage, std::to_string(i_ + 1));
+    }
+    TextExpander expand = [this](std::string_view text) {
+      return tags_ ? ExpandText(*tags_, text) : std::string(text);
+    };
 
     const std::string image_path =
         ctx_.OutputPath(ctx_.RoleFolder(kImagesFolder), picture_.image_file);
@@ -216,7 +226,7 @@ class PictureWork {
     const bool stamp = s_.overlays && src_w > 4 && src_h > 4;
     if (plain_out && stamp) *plain_out = image.Clone();
     if (stamp) {
-      Status st = ApplyOverlays(image, i_, *s_.overlays, expand, tools_.renderer);
+      Status st = ApplyOverlays(image, i_, *s_.overlays, expand, tools_.renderer());
       if (!st && s_.env.notice) s_.env.notice(st.message());
     }
     bool retain = (ctx_.settings.option_bits & kRetainJpegMarkers) != 0;
@@ -235,11 +245,14 @@ class PictureWork {
   const int i_;
   PictureEntry& picture_;
   WorkerTools& tools_;
-  TagTable tags_;
+  std::optional<TagTable> tags_;  // with overlays only
 };
 
-int WorkerCount(const BuildEnvironment& env, const OverwriteGate& gate, int pictures) {
-  if (!gate.IsPure()) return 1;  // questions are asked from the build thread, in order
+int WorkerCount(const PicturesStage& stage, int pictures) {
+  if (!stage.gate.IsPure()) return 1;  // questions are asked from the build thread, in order
+  // Without images, thumbnails or overlays to make, a picture only reads its stored sizes.
+  if (!(stage.request & (kBuildImages | kBuildThumbnails)) && !stage.overlays) return 1;
+  const BuildEnvironment& env = stage.env;
   int jobs = env.jobs > 0 ? env.jobs : static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(jobs, 1, std::max(1, pictures));
 }
@@ -255,7 +268,7 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   const bool preview = stage.request & kBuildPreview;
   const int total = preview && per_page < count ? per_page : count;
   const int last = preview ? std::min(count, per_page) : count;  // pictures to make
-  const int jobs = WorkerCount(stage.env, stage.gate, last);
+  const int jobs = WorkerCount(stage, last);
 
   auto report = [&](int i, std::optional<Error>& failure) -> std::optional<BuildResult> {
     if (failure) {
