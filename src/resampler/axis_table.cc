@@ -30,25 +30,29 @@ double DirectRun(int lo, int n, double center, double fscale, double* w) {
 
 #ifndef TAMO_RESAMPLE_SCALAR
 
-// The same window without a sine per tap: s = sin(pi x / 3) steps from tap to tap by a rotation
-// (restarted every 32 taps so the error stays a few ulps), and sin(pi x) = s (3 - 4 s^2).
-double SteppedRun(int lo, int n, double center, double fscale, double* w) {
-  const double step = kPi / (kLobes * fscale);
-  const double sin_step = std::sin(step), cos_step = std::cos(step);
+// The same window with few sines: s = sin(pi x / 3) steps from tap to tap by a rotation
+// (restarted every 32 taps so the error stays a few ulps), and sin(pi x) = s (3 - 4 s^2). Near
+// the centre, where s is small and the rotation's absolute error would be a large relative one,
+// s is taken directly.
+// Requires: sin_step, cos_step of pi / (3 fscale).
+double SteppedRun(int lo, int n, double center, double fscale, double sin_step, double cos_step,
+                  double* w) {
   double s = 0, c = 1, sum = 0;
   for (int k = 0; k < n; ++k) {
     const double signed_x = (lo + k + 0.5 - center) / fscale;
+    const double theta = kPi * signed_x / kLobes;
     if (k % 32 == 0) {
-      s = std::sin(kPi * signed_x / kLobes);
-      c = std::cos(kPi * signed_x / kLobes);
+      s = std::sin(theta);
+      c = std::cos(theta);
     }
     const double x = std::fabs(signed_x);
     double v = 0.0;
     if (x < 1e-9) {
       v = 1.0;
     } else if (x < kLobes) {
+      const double sin_theta = std::fabs(theta) < 0.25 ? std::sin(theta) : s;
       const double px = kPi * x;
-      v = kLobes * (s * s * (3.0 - 4.0 * s * s)) / (px * px);
+      v = kLobes * (sin_theta * sin_theta * (3.0 - 4.0 * sin_theta * sin_theta)) / (px * px);
     }
     sum += w[k] = v;
     const double next = s * cos_step + c * sin_step;
@@ -88,6 +92,10 @@ void AxisTable::Build(int n_src, int n_dst) {
   pairs.assign(static_cast<size_t>(n_dst) * pair_stride * 4, 0);
   std::vector<double> w(stride);
   std::vector<int> q(stride);
+#ifndef TAMO_RESAMPLE_SCALAR
+  const double step = kPi / (kLobes * fscale);
+  const double sin_step = std::sin(step), cos_step = std::cos(step);
+#endif
   for (int i = 0; i < n_dst; ++i) {
     const double center = (i + 0.5) * scale;
     int lo = std::max(static_cast<int>(std::floor(center - support + 0.5)), 0);
@@ -102,7 +110,8 @@ void AxisTable::Build(int n_src, int n_dst) {
     bool quantized = false;
 #else
     bool quantized =
-        Quantize(w.data(), n, SteppedRun(lo, n, center, fscale, w.data()), true, q.data());
+        Quantize(w.data(), n, SteppedRun(lo, n, center, fscale, sin_step, cos_step, w.data()), true,
+                 q.data());
 #endif
     if (!quantized) {
       double sum = DirectRun(lo, n, center, fscale, w.data());

@@ -2,6 +2,7 @@
 // of the same filter, the calling contract, and independent contexts on many threads.
 #include "imaging/resize/resampler.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,19 +256,26 @@ TEST_F(ResamplerTest, EightThreadsAtOnceGiveTheSerialResults) {
   }
 }
 
-TEST_F(ResamplerTest, TheSimdPathGivesTheSameBytesAsThePlainCode) {
-  // The same source built without SIMD is the reference of the fast path's integer arithmetic.
-  Result<std::vector<uint8_t>> plain = ReadWholeFile(SCALAR_LIBRARY_PATH);
-  ASSERT_TRUE(plain.ok());
-  Result<std::string> folder = MakePrivateTempFolder("resampler-scalar-");
-  ASSERT_TRUE(folder.ok());
-  const std::string data_file = folder.value() + "/scalar.dat";
-  ASSERT_TRUE(
-      WriteFileAtomic(data_file, std::span<const uint8_t>(PackForTest(plain.value(), true))).ok());
-  Result<std::unique_ptr<ResamplerLibrary>> scalar = ResamplerLibrary::Load(data_file);
+// One of the test builds of the library, packed and loaded the way bitmaps.dat is.
+std::unique_ptr<ResamplerLibrary> LoadTestBuild(const char* library_path) {
+  Result<std::vector<uint8_t>> bytes = ReadWholeFile(library_path);
+  EXPECT_TRUE(bytes.ok()) << library_path;
+  Result<std::string> folder = MakePrivateTempFolder("resampler-build-");
+  if (!bytes.ok() || !folder.ok()) return nullptr;
+  const std::string data_file = folder.value() + "/library.dat";
+  EXPECT_TRUE(
+      WriteFileAtomic(data_file, std::span<const uint8_t>(PackForTest(bytes.value(), true))).ok());
+  Result<std::unique_ptr<ResamplerLibrary>> loaded = ResamplerLibrary::Load(data_file);
   std::remove(data_file.c_str());
   std::remove(folder.value().c_str());
-  ASSERT_TRUE(scalar.ok()) << scalar.error().message;
+  EXPECT_TRUE(loaded.ok()) << loaded.error().message;
+  return loaded.ok() ? std::move(loaded.value()) : nullptr;
+}
+
+TEST_F(ResamplerTest, TheSimdPathGivesTheSameBytesAsThePlainCode) {
+  // The same source built without SIMD is the reference of the fast path's integer arithmetic.
+  std::unique_ptr<ResamplerLibrary> scalar = LoadTestBuild(SCALAR_LIBRARY_PATH);
+  ASSERT_TRUE(scalar);
 
   const ImageBuffer photo = PhotoLike(640, 480);
   for (auto [w, h] : {std::pair{80, 60}, std::pair{213, 161}, std::pair{640, 479},
@@ -276,9 +284,122 @@ TEST_F(ResamplerTest, TheSimdPathGivesTheSameBytesAsThePlainCode) {
     ASSERT_TRUE(fast.Allocate(w, h));
     ASSERT_TRUE(reference.Allocate(w, h));
     ASSERT_EQ(library_->Resample(photo, fast), 0);
-    ASSERT_EQ(scalar.value()->Resample(photo, reference), 0);
+    ASSERT_EQ(scalar->Resample(photo, reference), 0);
     EXPECT_EQ(std::memcmp(fast.data(), reference.data(), fast.pixel_bytes()), 0) << w << "x" << h;
   }
+}
+
+TEST_F(ResamplerTest, EveryKernelGivesThePlainBytesOnAwkwardSizes) {
+  // The installed build runs the AVX2 kernels on a CPU that has them (it says which below); the
+  // second build keeps the SSE2 ones. Both must match the plain build byte for byte.
+  std::unique_ptr<ResamplerLibrary> plain = LoadTestBuild(SCALAR_LIBRARY_PATH);
+  std::unique_ptr<ResamplerLibrary> sse2 = LoadTestBuild(SSE2_LIBRARY_PATH);
+  ASSERT_TRUE(plain && sse2);
+  RecordProperty("installed_kernels", __builtin_cpu_supports("avx2") ? "avx2" : "sse2");
+  struct Case {
+    int sw, sh, dw, dh;
+  };
+  const Case cases[] = {
+      {1000, 750, 480, 360}, {1000, 750, 132, 100},  // a default build's picture and thumbnail
+      {1, 1, 5, 3},          {2, 2, 1, 1},          {2, 2, 3, 7},     {13, 1, 26, 1},
+      {1, 40, 1, 13},        {2, 31, 9, 2},         {7, 5, 3, 2},    // rows below one block
+      {8, 3, 17, 9},         {9, 2, 4, 1},          {12, 9, 11, 4},  // one block and a ragged end
+      {33, 29, 111, 87},     {333, 257, 101, 77},   {97, 61, 2, 2},   {4001, 3, 1000, 1},
+      {600, 17, 601, 18},    {2000, 9, 7, 3},       {31, 500, 67, 33}};
+  uint32_t seed = 2024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.dw) +
+                 "x" + std::to_string(c.dh));
+    // Noise in every byte: the filter's overshoot drives sums past 0 and 255.
+    ImageBuffer src;
+    ASSERT_TRUE(src.Allocate(c.sw, c.sh));
+    for (size_t i = 0; i < src.pixel_bytes(); ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      src.data()[i] = static_cast<uint8_t>(seed >> 24);
+    }
+    ImageBuffer want, got;
+    ASSERT_TRUE(want.Allocate(c.dw, c.dh));
+    ASSERT_TRUE(got.Allocate(c.dw, c.dh));
+    ASSERT_EQ(plain->Resample(src, want), 0);
+    for (const ResamplerLibrary* fast : {library_.get(), sse2.get()}) {
+      std::fill_n(got.data(), got.pixel_bytes(), uint8_t{0x5A});
+      ASSERT_EQ(fast->Resample(src, got), 0);
+      const auto diff = std::mismatch(want.data(), want.data() + want.pixel_bytes(), got.data());
+      EXPECT_EQ(diff.first - want.data(), static_cast<ptrdiff_t>(want.pixel_bytes()))
+          << (fast == sse2.get() ? "sse2" : "installed") << " build differs at byte "
+          << diff.first - want.data();
+    }
+  }
+}
+
+// A test build opened directly, for the export the program never calls.
+class TablesOf {
+ public:
+  explicit TablesOf(const char* path) : handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle_) return;
+    init_ = reinterpret_cast<decltype(init_)>(dlsym(handle_, "resize_init"));
+    tabs_ = reinterpret_cast<decltype(tabs_)>(dlsym(handle_, "resize_get_tabs"));
+    close_ = reinterpret_cast<decltype(close_)>(dlsym(handle_, "resize_close"));
+  }
+  ~TablesOf() {
+    if (handle_) dlclose(handle_);
+  }
+  TablesOf(const TablesOf&) = delete;
+  TablesOf& operator=(const TablesOf&) = delete;
+  bool ok() const { return init_ && tabs_ && close_; }
+
+  // The horizontal table of n_src -> n_dst flattened: per target index first, count, weights.
+  std::vector<int32_t> Horizontal(int n_src, int n_dst) const {
+    void* context = nullptr;
+    std::vector<int32_t> flat;
+    if (init_(n_src, 1, n_dst, 1, 4, &context) != 0) return flat;
+    const int32_t *first = nullptr, *count = nullptr;
+    const int16_t* weights = nullptr;
+    int stride = 0;
+    const int n = tabs_(context, 0, &first, &count, &weights, &stride);
+    for (int i = 0; i < n; ++i) {
+      flat.push_back(first[i]);
+      flat.push_back(count[i]);
+      flat.insert(flat.end(), weights + static_cast<size_t>(i) * stride,
+                  weights + static_cast<size_t>(i) * stride + count[i]);
+    }
+    close_(context);
+    return flat;
+  }
+
+ private:
+  void* handle_;
+  int (*init_)(int, int, int, int, int, void**) = nullptr;
+  int (*tabs_)(void*, int, const int32_t**, const int32_t**, const int16_t**, int*) = nullptr;
+  void (*close_)(void*) = nullptr;
+};
+
+TEST(ResamplerWeights, TheFastWindowGivesTheDirectFormulasWeights) {
+  // The plain build evaluates the window with two sines per tap; the installed build steps it.
+  // Their fixed-point weights must agree everywhere, from 1:1 to thousands of taps per pixel.
+  const TablesOf installed(RESAMPLER_LIBRARY_PATH), direct(SCALAR_LIBRARY_PATH);
+  ASSERT_TRUE(installed.ok() && direct.ok()) << dlerror();
+  std::vector<std::pair<int, int>> sizes;
+  for (int a = 1; a <= 160; ++a) {
+    for (int b = 1; b <= 160; ++b) sizes.emplace_back(a, b);
+  }
+  for (int a : {480, 640, 750, 999, 1000, 1200, 1500, 2000, 3000, 4000, 6000, 20001}) {
+    for (int b : {90, 100, 120, 130, 132, 200, 240, 270, 360, 480, 481, 1000, 1001, 4000}) {
+      sizes.emplace_back(a, b);
+    }
+  }
+  for (auto [a, b] : {std::pair{200003, 200004}, std::pair{65537, 65536}, std::pair{5000, 7}}) {
+    sizes.emplace_back(a, b);
+  }
+  int differing = 0;
+  for (auto [a, b] : sizes) {
+    const std::vector<int32_t> want = direct.Horizontal(a, b);
+    ASSERT_FALSE(want.empty()) << a << " -> " << b;
+    if (installed.Horizontal(a, b) != want && ++differing <= 5) {
+      ADD_FAILURE() << a << " -> " << b << " has other weights";
+    }
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
