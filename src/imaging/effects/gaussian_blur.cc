@@ -45,16 +45,22 @@ class LineFilter {
       ch_[1][j] = static_cast<float>((px >> 8) & 0xFF);
       ch_[2][j] = static_cast<float>((px >> 16) & 0xFF);
     }
-    int taps = 2 * r_ + 1;
-    for (int x = 0; x < n; ++x) {
-      float s0 = 0, s1 = 0, s2 = 0;
+    // Tap by tap over the whole line: the inner loop runs over neighbouring pixels and
+    // vectorises, and every pixel still sums its taps in the same order.
+    const int taps = 2 * r_ + 1;
+    for (auto& a : acc_) a.assign(static_cast<size_t>(n), 0.0f);
+    for (int c = 0; c < 3; ++c) {
+      float* __restrict acc = acc_[c].data();
       for (int t = 0; t < taps; ++t) {
-        s0 += k_[t] * ch_[0][x + t];
-        s1 += k_[t] * ch_[1][x + t];
-        s2 += k_[t] * ch_[2][x + t];
+        const float kt = k_[static_cast<size_t>(t)];
+        const float* __restrict src = ch_[c].data() + t;
+        for (int x = 0; x < n; ++x) acc[x] += kt * src[x];
       }
+    }
+    for (int x = 0; x < n; ++x) {
       uint32_t& px = line[static_cast<size_t>(x) * step];
-      px = (px & 0xFF000000u) | (Quantise(s2) << 16) | (Quantise(s1) << 8) | Quantise(s0);
+      px = (px & 0xFF000000u) | (Quantise(acc_[2][x]) << 16) | (Quantise(acc_[1][x]) << 8) |
+           Quantise(acc_[0][x]);
     }
   }
 
@@ -68,6 +74,7 @@ class LineFilter {
   int r_;
   float sum_ = 0;
   std::vector<float> ch_[3];
+  std::vector<float> acc_[3];
 };
 
 }  // namespace
