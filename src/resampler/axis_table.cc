@@ -64,19 +64,32 @@ double SteppedRun(int lo, int n, double center, double fscale, double sin_step, 
 
 #endif
 
-// Rounds the run to fixed point into q. With `checked`, fails instead when the sum or a weight
-// lies so near a rounding boundary that a few ulps could change the result (the evaluation
-// errors above are far below this margin).
-bool Quantize(const double* w, int n, double sum, bool checked, int* q) {
+// Rounds the run to fixed point into q, as the direct formula's weights are rounded.
+void Quantize(const double* w, int n, double sum, int* q) {
+  for (int k = 0; k < n; ++k) q[k] = static_cast<int>(std::lround(w[k] / sum * kWeightOne));
+}
+
+#ifndef TAMO_RESAMPLE_SCALAR
+
+// The same rounding of a stepped run, or false when the sum or a weight lies so near a rounding
+// boundary that an ulp here or there could change the result. The stepped weights are within
+// about 1e-10 of the direct ones (in 1/16384 units, over every size tried up to 2^24), far
+// inside the margin, so away from it multiplying by the reciprocal rounds the same way.
+bool QuantizeChecked(const double* w, int n, double sum, int* q) {
   constexpr double kMargin = 1e-6;
-  if (checked && std::fabs(sum) < kMargin) return false;
+  if (std::fabs(sum) < kMargin) return false;
+  const double unit = kWeightOne / sum;
   for (int k = 0; k < n; ++k) {
-    const double r = w[k] / sum * kWeightOne;
-    if (checked && std::fabs(r - std::floor(r) - 0.5) < kMargin) return false;
-    q[k] = static_cast<int>(std::lround(r));
+    const double r = w[k] * unit;
+    const double whole = std::floor(r);
+    const double frac = r - whole;
+    if (std::fabs(frac - 0.5) < kMargin) return false;
+    q[k] = static_cast<int>(whole) + (frac > 0.5 ? 1 : 0);
   }
   return true;
 }
+
+#endif
 
 }  // namespace
 
@@ -109,9 +122,8 @@ void AxisTable::Build(int n_src, int n_dst) {
 #ifdef TAMO_RESAMPLE_SCALAR
     bool quantized = false;
 #else
-    bool quantized =
-        Quantize(w.data(), n, SteppedRun(lo, n, center, fscale, sin_step, cos_step, w.data()), true,
-                 q.data());
+    bool quantized = QuantizeChecked(
+        w.data(), n, SteppedRun(lo, n, center, fscale, sin_step, cos_step, w.data()), q.data());
 #endif
     if (!quantized) {
       double sum = DirectRun(lo, n, center, fscale, w.data());
@@ -119,7 +131,7 @@ void AxisTable::Build(int n_src, int n_dst) {
         std::fill_n(w.begin(), n, 1.0);
         sum = n;
       }
-      Quantize(w.data(), n, sum, false, q.data());
+      Quantize(w.data(), n, sum, q.data());
     }
     // Put the rounding residue on the largest weight, so the run sums to exactly one.
     int total = 0, biggest = 0;
