@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -279,14 +280,15 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
     return std::nullopt;
   };
 
-  if (jobs == 1) {
+  auto serial = [&]() -> BuildResult {
     WorkerTools tools;
     for (int i = 0; i < last; ++i) {
       std::optional<Error> failure = PictureWork(stage, i, tools).Run();
       if (auto r = report(i, failure)) return *r;
     }
     return BuildResult::kOk;
-  }
+  };
+  if (jobs == 1) return serial();
 
   // Workers take pictures in order, at most `window` ahead of the one the build thread waits
   // for, so memory stays bounded and a stop is noticed soon.
@@ -296,6 +298,10 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   std::vector<char> done(static_cast<size_t>(last), 0);
   int next = 0, waiting_for = 0;
   bool stop = false;
+  // Workers start together once all exist: creating a thread maps its stack, which waits for
+  // the address-space lock that the running workers' allocations keep taking; the last threads
+  // would otherwise start many milliseconds late.
+  bool started = false;
   const int window = jobs * 2;
   auto worker = [&] {
     WorkerTools tools;
@@ -303,7 +309,9 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
       int i;
       {
         std::unique_lock<std::mutex> lock(mu);
-        changed.wait(lock, [&] { return stop || next >= last || next < waiting_for + window; });
+        changed.wait(lock, [&] {
+          return stop || (started && (next >= last || next < waiting_for + window));
+        });
         if (stop || next >= last) return;
         i = next++;
       }
@@ -318,7 +326,17 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   };
   std::vector<std::jthread> pool;
   pool.reserve(static_cast<size_t>(jobs));
-  for (int j = 0; j < jobs; ++j) pool.emplace_back(worker);
+  try {
+    for (int j = 0; j < jobs; ++j) pool.emplace_back(worker);
+  } catch (const std::system_error&) {
+    // No more threads to be had: go on with those there are, or without any.
+  }
+  if (pool.empty()) return serial();
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    started = true;
+  }
+  changed.notify_all();
 
   std::optional<BuildResult> outcome;
   for (int i = 0; i < last && !outcome; ++i) {
