@@ -9,14 +9,20 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "generator/tags/expand.h"
+#include "generator/tags/tag_table.h"
 #include "imaging/decode/image_loader.h"
+#include "imaging/effects/effect_settings.h"
+#include "imaging/effects/gaussian_blur.h"
 #include "imaging/encode/jpeg_encoder.h"
 #include "imaging/image_buffer.h"
 #include "imaging/resize/resampler.h"
+#include "platform/file_io.h"
 
 namespace tamo {
 namespace {
@@ -148,6 +154,49 @@ void BM_DecodeJpegLibjpeg(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodeJpegLibjpeg)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
+// The shadow of a default thumbnail (a 122 x 102 framed crop with the default blur), once per
+// thread and kind of thumbnail in a build.
+void BM_GaussianBlur(benchmark::State& state) {
+  const float sigma = DefaultEffectSettings().normal.blur_level;
+  const int r = ShadowRadius(sigma, 199);
+  const ImageBuffer shadow = Picture(122 + 2 * r, 102 + 2 * r);
+  ImageBuffer work;
+  work.Allocate(shadow.width(), shadow.height());
+  for (auto _ : state) {
+    std::memcpy(work.data(), shadow.data(), shadow.pixel_bytes());
+    GaussianBlur(work, sigma, r, r);
+    benchmark::DoNotOptimize(work.data());
+  }
+}
+BENCHMARK(BM_GaussianBlur)->Unit(benchmark::kMicrosecond);
+
+// The default image page template with a picture's tags, as the pages stage writes it for
+// every picture.
+void BM_ExpandTemplate(benchmark::State& state) {
+  Result<std::vector<uint8_t>> bytes =
+      ReadWholeFile(std::string(TAMO_STAGE_DIR) + "/templates/t_image.htm");
+  if (!bytes) {
+    state.SkipWithError(bytes.error().message.c_str());
+    return;
+  }
+  const std::string page(bytes->begin(), bytes->end());
+  TagTable tags = TagTable::Main();
+  tags.ResetValues();
+  tags.Set(Tag::kImageName, "img_0001.jpg");
+  tags.Set(Tag::kImagePath, "../images/img_0001.jpg");
+  tags.Set(Tag::kImageWidth, "480");
+  tags.Set(Tag::kImageHeight, "360");
+  tags.Set(Tag::kImageText, "Evening light over the lake, seen from the northern shore");
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    ExpandTags(page, tags, kMainTagCount, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
+}
+BENCHMARK(BM_ExpandTemplate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tamo
