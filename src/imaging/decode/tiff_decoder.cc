@@ -13,10 +13,48 @@
 #include <utility>
 #include <vector>
 
+#include "platform/shared_library.h"
+
 namespace tamo::decode {
 namespace {
 
 constexpr char kCantOpen[] = "Can't open file";
+
+// libtiff and the codecs it pulls in are loaded at the first TIFF, not at program start:
+// most runs never decode one. The table is filled once and read-only afterwards.
+struct TiffApi {
+  SharedLibrary library;
+  decltype(&::TIFFOpenOptionsAlloc) TIFFOpenOptionsAlloc = nullptr;
+  decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree = nullptr;
+  decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR = nullptr;
+  decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR = nullptr;
+  decltype(&::TIFFOpenExt) TIFFOpenExt = nullptr;
+  decltype(&::TIFFClose) TIFFClose = nullptr;
+  decltype(&::TIFFGetField) TIFFGetField = nullptr;
+  decltype(&::TIFFReadRGBAImage) TIFFReadRGBAImage = nullptr;
+};
+
+Result<TiffApi> LoadTiffApi() {
+  // Kept mapped to the end: decodes on other threads may still run while the process exits.
+  Result<SharedLibrary> library =
+      SharedLibrary::Open(TAMO_LIBTIFF_SONAME, SharedLibrary::Unload::kNever);
+  if (!library) return library.error();
+  TiffApi api{std::move(library.value())};
+  SymbolBinder bind(api.library);
+  bind(api.TIFFOpenOptionsAlloc, "TIFFOpenOptionsAlloc")(api.TIFFOpenOptionsFree,
+                                                         "TIFFOpenOptionsFree");
+  bind(api.TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
+  bind(api.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
+  bind(api.TIFFOpenExt, "TIFFOpenExt")(api.TIFFClose, "TIFFClose");
+  bind(api.TIFFGetField, "TIFFGetField")(api.TIFFReadRGBAImage, "TIFFReadRGBAImage");
+  if (!bind.status()) return bind.status().error();
+  return api;
+}
+
+const Result<TiffApi>& Tiff() {
+  static const Result<TiffApi> api = LoadTiffApi();
+  return api;
+}
 
 struct ErrorState {
   bool failed = false;
@@ -38,10 +76,12 @@ int OnError(TIFF*, void* user_data, const char*, const char* format, va_list arg
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 struct OptionsFree {
-  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+  const TiffApi* api;
+  void operator()(TIFFOpenOptions* options) const { api->TIFFOpenOptionsFree(options); }
 };
 struct TiffClose {
-  void operator()(TIFF* tif) const { TIFFClose(tif); }
+  const TiffApi* api;
+  void operator()(TIFF* tif) const { api->TIFFClose(tif); }
 };
 
 int Failed(ErrorState& state, std::string& message, const char* fallback) {
@@ -52,22 +92,28 @@ int Failed(ErrorState& state, std::string& message, const char* fallback) {
 }  // namespace
 
 int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& message) {
+  const Result<TiffApi>& loaded = Tiff();
+  if (!loaded) {
+    message = loaded.error().message;
+    return -3;
+  }
+  const TiffApi& t = *loaded;
   ErrorState state;
-  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(t.TIFFOpenOptionsAlloc(), {&t});
   if (!options) {
     message = kNotEnoughMemory;
     return -2;
   }
-  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, &state);
-  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, nullptr);
-  std::unique_ptr<TIFF, TiffClose> tif(TIFFOpenExt(path.c_str(), "r", options.get()));
+  t.TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, &state);
+  t.TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, nullptr);
+  std::unique_ptr<TIFF, TiffClose> tif(t.TIFFOpenExt(path.c_str(), "r", options.get()), {&t});
   if (!tif) {
     message = kCantOpen;
     return -1;
   }
   uint32_t width = 0, height = 0;
-  if (TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
-      TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || state.failed) {
+  if (t.TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
+      t.TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || state.failed) {
     return Failed(state, message, "Can't read the image size");
   }
   constexpr uint32_t kMaxSide = static_cast<uint32_t>(std::numeric_limits<int>::max());
@@ -94,7 +140,7 @@ int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& mess
   }
   // The default orientation puts the bottom row first, the buffer's own order. Read on past
   // errors, then report the first one.
-  int ok = TIFFReadRGBAImage(tif.get(), width, height, raster, 0);
+  int ok = t.TIFFReadRGBAImage(tif.get(), width, height, raster, 0);
   if (ok == 0 || state.failed) return Failed(state, message, "Can't read the image");
   if (!staging.empty()) std::memcpy(request.pixels, staging.data(), count * 4);
   // The raster holds red in the low byte: exchange bytes 0 and 2.
