@@ -1,7 +1,8 @@
 // TextRenderer: draws one line of overlay text as a white-on-black coverage mask through
 // FreeType, with the face that fontconfig matches for a stored font description ("Arial"
 // finds a metric-compatible face). A renderer owns its FreeType library and face cache, so it
-// belongs to one thread at a time; make one per thread (or per call).
+// belongs to one thread at a time; make one per thread (or per call). FreeType and fontconfig
+// are loaded and started at a renderer's first use, so one that never draws costs nothing.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,11 @@ class TextRenderer {
   TextRenderer(const TextRenderer&) = delete;
   TextRenderer& operator=(const TextRenderer&) = delete;
 
-  // False when FreeType could not start; every drawing then yields nothing.
+  // False when FreeType could not be loaded or started; every drawing then yields nothing.
   bool ok() const;
+
+  // Why ok() is false (the loader's or FreeType's message); empty while it is true.
+  const std::string& error() const;
 
   // The file and family of the face used for `font` (for tests and diagnostics).
   std::string MatchedFamily(const FontDescription& font);
