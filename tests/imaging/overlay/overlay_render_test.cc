@@ -35,7 +35,8 @@ Box Changed(const ImageBuffer& img, uint32_t word) {
 
 TEST(TextRendererTest, ArialIsMatchedAndMeasuredAsOneLine) {
   TextRenderer r;
-  ASSERT_TRUE(r.ok());
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r.error().empty());
   FontDescription font = DefaultTextOverlay().font;
   EXPECT_EQ(r.MatchedFamily(font), "Liberation Sans");
   TextMask m = r.Draw(font, "Hamburg 2024", 0, 0);
