@@ -217,10 +217,10 @@ Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
     } else {
       return Error{"no such folder or picture: " + in};
     }
-    for (const std::string& path : found) {
-      int r = list.AddPictureByUser(path);
-      if (r == kPictureListFull) return Error{"a gallery holds at most 8192 pictures"};
-      if (r == kPicturePathTooLong) return Error{"picture path too long: " + path};
+    std::vector<int> results = list.AddPicturesByUser(found);
+    for (size_t i = 0; i < found.size(); ++i) {
+      if (results[i] == kPictureListFull) return Error{"a gallery holds at most 8192 pictures"};
+      if (results[i] == kPicturePathTooLong) return Error{"picture path too long: " + found[i]};
     }
   }
   if (list.count() == 0) return Error{"no pictures found"};

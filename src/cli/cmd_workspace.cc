@@ -113,15 +113,19 @@ bool AddPictures(GalleryDocument& doc, const std::vector<std::string>& items, bo
                  int* added) {
   PictureList& pictures = doc.workspace().pictures();
   bool ok = true;
-  auto add = [&](const std::string& path) {
+  auto add = [&](std::span<const std::string> paths) {
     int before = pictures.count();
-    int r = pictures.AddPictureByUser(path);
-    if (r == kPicturePathTooLong) {
-      PrintError(path + ": path longer than " + std::to_string(kMaxSourcePathLength) + " bytes");
-      ok = false;
-    } else if (r == kPictureListFull) {
-      PrintError(path + ": the workspace is full (" + std::to_string(kMaxPictures) + " pictures)");
-      ok = false;
+    std::vector<int> results = pictures.AddPicturesByUser(paths);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::string& path = paths[i];
+      if (results[i] == kPicturePathTooLong) {
+        PrintError(path + ": path longer than " + std::to_string(kMaxSourcePathLength) + " bytes");
+        ok = false;
+      } else if (results[i] == kPictureListFull) {
+        PrintError(path + ": the workspace is full (" + std::to_string(kMaxPictures) +
+                   " pictures)");
+        ok = false;
+      }
     }
     *added += pictures.count() - before;
   };
@@ -136,7 +140,7 @@ bool AddPictures(GalleryDocument& doc, const std::vector<std::string>& items, bo
         ok = false;
         continue;
       }
-      for (const std::string& p : *found) add(p);
+      add(*found);
     } else if (!fs::is_regular_file(path, ec)) {
       PrintError(item + ": no such picture or folder");
       ok = false;
@@ -144,7 +148,7 @@ bool AddPictures(GalleryDocument& doc, const std::vector<std::string>& items, bo
       PrintError(item + ": not a supported picture (jpg, jpeg, bmp, gif, png, tif, tiff)");
       ok = false;
     } else {
-      add(path);
+      add(std::span<const std::string>(&path, 1));
     }
   }
   return ok;

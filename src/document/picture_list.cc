@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/paths.h"
 
@@ -85,6 +86,44 @@ int PictureList::AddPictureByUser(std::string_view path) {
   ClearSortKey();
   events_.SetWork();
   return kPictureAdded;
+}
+
+std::vector<int> PictureList::AddPicturesByUser(std::span<const std::string> paths) {
+  std::vector<int> results(paths.size(), kPictureAdded);
+  bool added = false;
+  {
+    ListLock lock(mutex_);
+    std::unordered_set<std::string_view> present;
+    present.reserve(entries_.size() + paths.size());
+    for (const auto& e : entries_) present.insert(e->source_path);
+    for (size_t i = 0; i < paths.size(); ++i) {
+      const std::string& path = paths[i];
+      if (path.size() > kMaxSourcePathLength) {
+        results[i] = kPicturePathTooLong;
+        continue;
+      }
+      if (present.contains(path)) continue;
+      if (entries_.size() >= kMaxPictures) {
+        results[i] = kPictureListFull;
+        continue;
+      }
+      auto entry = NewEntry(path);
+      if (!entry) {
+        results[i] = kPictureListFull;
+        continue;
+      }
+      entry->flags = NeedsLoad | DropIfMissing;
+      AppendLocked(std::move(entry));
+      // The entry owns its path and keeps it while the lock is held.
+      present.insert(entries_.back()->source_path);
+      added = true;
+    }
+  }
+  if (added) {
+    ClearSortKey();
+    events_.SetWork();
+  }
+  return results;
 }
 
 int PictureList::AddPictureFromWorkspace(WorkspacePicture picture) {

@@ -71,6 +71,9 @@ class PictureList {
   // returns kPictureAdded). New entries wait for their first load and are dropped if it fails.
   // Clears the sort key and wakes the loader.
   int AddPictureByUser(std::string_view path);
+  // AddPictureByUser for many paths at once (a folder the user added), in order, with one
+  // result per path; the duplicate test costs the same for each path however long the list is.
+  std::vector<int> AddPicturesByUser(std::span<const std::string> paths);
   // Adds a picture read from a workspace file, without the duplicate test. The rotation is
   // taken modulo 4.
   int AddPictureFromWorkspace(WorkspacePicture picture);

@@ -86,6 +86,29 @@ TEST_F(PictureListTest, WorkspaceAddsWakeTheLoaderOnlyWithTheLastCall) {
   EXPECT_EQ(list_.events().WaitFor(std::chrono::milliseconds(0)), LoaderWake::kWork);
 }
 
+// A folder added at once follows the one-by-one rules: exact duplicates (of the list or of the
+// batch) are skipped, a too long path is refused, and a full list refuses the rest.
+TEST_F(PictureListTest, BatchAddsFollowTheSingleAddRules) {
+  ASSERT_EQ(list_.AddPictureByUser("/a/1.jpg"), kPictureAdded);
+  list_.SetSortState({kSortName, true});
+  const std::string too_long = "/" + std::string(kMaxSourcePathLength, 'a');
+  const std::vector<std::string> batch = {"/a/1.jpg", "/a/2.jpg", "/A/2.JPG",
+                                          too_long,   "/a/2.jpg", "/a/3.jpg"};
+  EXPECT_EQ(list_.AddPicturesByUser(batch),
+            (std::vector<int>{kPictureAdded, kPictureAdded, kPictureAdded, kPicturePathTooLong,
+                              kPictureAdded, kPictureAdded}));
+  EXPECT_EQ(Paths(), (std::vector<std::string>{"/a/1.jpg", "/a/2.jpg", "/A/2.JPG", "/a/3.jpg"}));
+  EXPECT_EQ(list_.sort_state().key, kSortNone);
+  EXPECT_EQ(list_.events().WaitFor(std::chrono::milliseconds(0)), LoaderWake::kWork);
+
+  std::vector<std::string> many;
+  for (int i = 0; i < kMaxPictures; ++i) many.push_back("/m/" + std::to_string(i) + ".jpg");
+  std::vector<int> results = list_.AddPicturesByUser(many);
+  EXPECT_EQ(list_.count(), kMaxPictures);
+  EXPECT_EQ(results[kMaxPictures - 5], kPictureAdded);
+  EXPECT_EQ(results[kMaxPictures - 4], kPictureListFull);  // four places were taken
+}
+
 TEST_F(PictureListTest, TheListHoldsAtMost8192Pictures) {
   WorkspacePicture pic;
   for (int i = 0; i < kMaxPictures; ++i) {

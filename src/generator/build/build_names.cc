@@ -1,5 +1,7 @@
 #include "generator/build/build_names.h"
 
+#include <unordered_set>
+
 #include "document/fixed_text.h"
 #include "platform/paths.h"
 
@@ -36,24 +38,20 @@ std::string ThumbnailFileName(const BuildContext& ctx, std::string_view base_nam
 }
 
 void AssignBaseNames(BuildContext& ctx) {
+  // A name taken by an earlier picture gets the next number appended, until it is free; the
+  // taken names are kept in a set (folded unless the case is kept), so that a workspace of
+  // thousands of pictures costs no more per picture than a small one.
   const bool fold = !KeepCase(ctx);
-  auto same = [fold](std::string_view a, std::string_view b) {
-    return fold ? EqualsIgnoreCase(a, b) : a == b;
-  };
-  for (size_t i = 0; i < ctx.pictures.size(); ++i) {
-    PictureEntry& picture = *ctx.pictures[i];
-    std::string candidate(StemOf(picture.source_path));
+  auto key = [fold](const std::string& name) { return fold ? ToLowerAscii(name) : name; };
+  std::unordered_set<std::string> taken;
+  taken.reserve(ctx.pictures.size());
+  for (PictureEntry* picture : ctx.pictures) {
+    std::string candidate(StemOf(picture->source_path));
     int n = 2;
-    for (size_t j = 0; j < i;) {
-      if (same(candidate, ctx.pictures[j]->base_name)) {
-        candidate += std::to_string(n++);
-        j = 0;
-      } else {
-        ++j;
-      }
-    }
-    picture.base_name = candidate;
-    picture.page_file = PageFileName(ctx, candidate);
+    while (taken.contains(key(candidate))) candidate += std::to_string(n++);
+    taken.insert(key(candidate));
+    picture->base_name = candidate;
+    picture->page_file = PageFileName(ctx, candidate);
   }
 }
 
