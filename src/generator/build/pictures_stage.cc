@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -19,7 +18,6 @@
 #include "imaging/encode/jpeg_encoder.h"
 #include "imaging/resize/geometry.h"
 #include "imaging/resize/placement.h"
-#include "metadata/picture_metadata.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -88,13 +86,6 @@ class PictureWork {
         ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), picture_.thumbnail_file);
     const std::string lit_path =
         ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), HighlightedThumbnailName(ctx_, picture_));
-
-    // The pages show the picture's EXIF and IPTC values: read them here, on the worker, rather
-    // than one picture after another on the build thread while it writes the pages.
-    if (s_.request & kBuildPages) {
-      if (!picture_.metadata) picture_.metadata = std::make_shared<PictureMetadata>();
-      EnsurePictureMetadata(*picture_.metadata, picture_.source_path);
-    }
 
     bool rebuild_overlay = s_.overlays && s_.env.overlays && s_.env.overlay_cache &&
                            OverlayNeedsRebuild(*s_.env.overlays, i_, *s_.env.overlay_cache, expand);
