@@ -70,22 +70,8 @@ void PictureList::ClearSortKey() {
 }
 
 int PictureList::AddPictureByUser(std::string_view path) {
-  if (path.size() > kMaxSourcePathLength) return kPicturePathTooLong;
-  {
-    ListLock lock(mutex_);
-    if (entries_.size() >= kMaxPictures) return kPictureListFull;
-    // Exact: on this file system paths that differ in letter case are different files.
-    for (const auto& e : entries_) {
-      if (e->source_path == path) return kPictureAdded;
-    }
-    auto entry = NewEntry(path);
-    if (!entry) return kPictureListFull;
-    entry->flags = NeedsLoad | DropIfMissing;
-    AppendLocked(std::move(entry));
-  }
-  ClearSortKey();
-  events_.SetWork();
-  return kPictureAdded;
+  const std::string one(path);
+  return AddPicturesByUser(std::span<const std::string>(&one, 1)).front();
 }
 
 std::vector<int> PictureList::AddPicturesByUser(std::span<const std::string> paths) {
@@ -93,6 +79,7 @@ std::vector<int> PictureList::AddPicturesByUser(std::span<const std::string> pat
   bool added = false;
   {
     ListLock lock(mutex_);
+    // Exact: on this file system paths that differ in letter case are different files.
     std::unordered_set<std::string_view> present;
     present.reserve(entries_.size() + paths.size());
     for (const auto& e : entries_) present.insert(e->source_path);
@@ -102,11 +89,11 @@ std::vector<int> PictureList::AddPicturesByUser(std::span<const std::string> pat
         results[i] = kPicturePathTooLong;
         continue;
       }
-      if (present.contains(path)) continue;
       if (entries_.size() >= kMaxPictures) {
         results[i] = kPictureListFull;
         continue;
       }
+      if (present.contains(path)) continue;
       auto entry = NewEntry(path);
       if (!entry) {
         results[i] = kPictureListFull;

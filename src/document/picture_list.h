@@ -73,6 +73,7 @@ class PictureList {
   int AddPictureByUser(std::string_view path);
   // AddPictureByUser for many paths at once (a folder the user added), in order, with one
   // result per path; the duplicate test costs the same for each path however long the list is.
+  // The sort key is cleared and the loader woken only when a picture was added.
   std::vector<int> AddPicturesByUser(std::span<const std::string> paths);
   // Adds a picture read from a workspace file, without the duplicate test. The rotation is
   // taken modulo 4.

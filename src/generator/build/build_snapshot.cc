@@ -109,16 +109,22 @@ std::optional<std::string_view> TakeItem(std::string_view& in) {
   return item;
 }
 
-std::optional<int> TakeCount(std::string_view& in, int max) {
-  std::optional<std::string_view> item = TakeItem(in);
-  if (!item || item->empty() || item->size() > 6) return std::nullopt;
+// A decimal number of 1 to `max_digits` digits and at most `max`.
+std::optional<int> Decimal(std::string_view digits, size_t max_digits, int max) {
+  if (digits.empty() || digits.size() > max_digits) return std::nullopt;
   int n = 0;
-  for (char c : *item) {
+  for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
   }
   if (n > max) return std::nullopt;
   return n;
+}
+
+std::optional<int> TakeCount(std::string_view& in, int max) {
+  std::optional<std::string_view> item = TakeItem(in);
+  if (!item) return std::nullopt;
+  return Decimal(*item, 6, max);
 }
 
 }  // namespace
@@ -252,7 +258,7 @@ namespace {
 // "w,h,w,h;" per picture; an entry that does not parse, or a size beyond any output, makes the
 // whole list unknown.
 std::vector<std::array<int32_t, 4>> ParseSizes(std::string_view text) {
-  constexpr int32_t kMaxSide = 1 << 20;
+  constexpr int kMaxSide = 1 << 20;
   std::vector<std::array<int32_t, 4>> out;
   while (!text.empty()) {
     size_t end = text.find(';');
@@ -260,16 +266,12 @@ std::vector<std::array<int32_t, 4>> ParseSizes(std::string_view text) {
     std::string_view entry = text.substr(0, end);
     text.remove_prefix(end + 1);
     std::array<int32_t, 4> v{};
-    for (int k = 0; k < 4; ++k) {
+    for (size_t k = 0; k < 4; ++k) {
       size_t comma = k < 3 ? entry.find(',') : entry.size();
-      if (comma == std::string_view::npos || comma == 0 || comma > 7) return {};
-      int32_t n = 0;
-      for (char c : entry.substr(0, comma)) {
-        if (c < '0' || c > '9') return {};
-        n = n * 10 + (c - '0');
-      }
-      if (n > kMaxSide) return {};
-      v[static_cast<size_t>(k)] = n;
+      if (comma == std::string_view::npos) return {};
+      std::optional<int> n = Decimal(entry.substr(0, comma), 7, kMaxSide);
+      if (!n) return {};
+      v[k] = *n;
       entry.remove_prefix(std::min(entry.size(), comma + 1));
     }
     out.push_back(v);

@@ -51,9 +51,6 @@ struct WorkerTools {
   EffectState thumbnail_states[2];  // the last normal and highlighted thumbnail's
 };
 
-// The thumbnail settings sheet's preview canvas, which bounds the shadow's radii.
-constexpr int kPreviewWidth = 300, kPreviewHeight = 200;
-
 class PictureWork {
  public:
   PictureWork(PicturesStage& stage, int index, WorkerTools& tools)
@@ -168,8 +165,8 @@ class PictureWork {
       request.crop_y = picture_.crop_y;
       request.output_path = thumb_path;
       ThumbnailResult normal = MakeThumbnailFromPicture(
-          fx, *s_.env.resampler, request, thumbnail_source(false), src_w, src_h, kPreviewWidth,
-          kPreviewHeight, &tools_.thumbnail_states[0]);
+          fx, *s_.env.resampler, request, thumbnail_source(false), src_w, src_h,
+          kPreviewCanvasWidth, kPreviewCanvasHeight, &tools_.thumbnail_states[0]);
       if (normal.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
       picture_.thumbnail_width = normal.width;
       picture_.thumbnail_height = normal.height;
@@ -178,8 +175,8 @@ class PictureWork {
         request.output_path = lit_path;
         request.highlighted = true;
         ThumbnailResult lit = MakeThumbnailFromPicture(
-            fx, *s_.env.resampler, request, thumbnail_source(true), src_w, src_h, kPreviewWidth,
-            kPreviewHeight, &tools_.thumbnail_states[1]);
+            fx, *s_.env.resampler, request, thumbnail_source(true), src_w, src_h,
+            kPreviewCanvasWidth, kPreviewCanvasHeight, &tools_.thumbnail_states[1]);
         if (lit.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
         if (s_.stats) ++s_.stats->thumbnails_written;
       }
@@ -220,8 +217,9 @@ class PictureWork {
       image = source->Clone();
       if (image.empty()) return Error{"Not enough memory.", -2};
     } else {
-      if (!image.Allocate(target.width, target.height, /*zero=*/false))
+      if (!image.Allocate(target.width, target.height, /*zero=*/false)) {
         return Error{"Not enough memory.", -2};
+      }
       if (s_.env.resampler->Resample(*source, image) != 0) return Error{"Not enough memory.", -2};
     }
     const bool stamp = s_.overlays && src_w > 4 && src_h > 4;

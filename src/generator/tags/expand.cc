@@ -116,13 +116,8 @@ bool WriteTextFile(const std::string& path, std::string_view text) {
 TemplateFileResult ExpandTemplateFile(const std::string& template_path,
                                       const std::string& output_path, const TagTable& table,
                                       size_t entry_count) {
-  Result<std::vector<uint8_t>> data = ReadWholeFile(template_path);
-  if (!data) return TemplateFileResult::kCannotRead;
-  std::string out;
-  ExpandTags(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), table,
-             entry_count, out);
-  if (!WriteTextFile(output_path, out)) return TemplateFileResult::kCannotWrite;
-  return TemplateFileResult::kWritten;
+  TemplateFiles once;
+  return ExpandTemplateFile(once, template_path, output_path, table, entry_count);
 }
 
 const std::string* TemplateFiles::Get(const std::string& path) {

@@ -54,7 +54,9 @@ void TermSource(j_decompress_ptr) {}
 // File source with a large buffer. libjpeg's Huffman decoder takes its fast path only while a
 // few kilobytes of input are buffered; with the 4 KB buffer of the stdio source a quarter of
 // every refill goes through the slow path.
+// The first read is smaller: many calls only want the size from the header.
 constexpr size_t kFileBufferBytes = 128 << 10;
+constexpr size_t kFirstReadBytes = 16 << 10;
 
 struct FileSource {
   jpeg_source_mgr pub;
@@ -69,7 +71,8 @@ void InitFileSource(j_decompress_ptr cinfo) {
 
 boolean FillFileBuffer(j_decompress_ptr cinfo) {
   auto* src = reinterpret_cast<FileSource*>(cinfo->src);
-  size_t n = std::fread(src->buffer, 1, kFileBufferBytes, src->file);
+  size_t n =
+      std::fread(src->buffer, 1, src->started ? kFileBufferBytes : kFirstReadBytes, src->file);
   if (n == 0) {
     if (!src->started) ERREXIT(cinfo, JERR_INPUT_EMPTY);
     WARNMS(cinfo, JWRN_JPEG_EOF);

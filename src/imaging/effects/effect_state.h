@@ -16,6 +16,9 @@ struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// The thumbnail settings sheet's smallest preview canvas; the canvas bounds the shadow's radii.
+inline constexpr int kPreviewCanvasWidth = 300, kPreviewCanvasHeight = 200;
+
 struct EffectState {
   EffectValues values{};
   int jpeg_quality = 80;
@@ -27,7 +30,7 @@ struct EffectState {
   int crop_move = 0;  // which way a Crop window can move: 1 sideways, 2 up and down, 0 not
   int crop_x = 0, crop_y = 0;
 
-  int preview_width = 300, preview_height = 200;
+  int preview_width = kPreviewCanvasWidth, preview_height = kPreviewCanvasHeight;
   bool jpeg_preview = false;
   int jpeg_bytes = -1;  // measured JPEG size of the trimmed thumbnail, -1 when not measured
 

@@ -104,8 +104,8 @@ void LiveEffectSettings::SetThumbnailBackground(uint32_t color) {
 
 void LiveEffectSettings::SetPreviewCanvasSize(int width, int height) {
   std::lock_guard lock(mu_);
-  preview_width_ = std::max(width, 300);
-  preview_height_ = std::max(height, 200);
+  preview_width_ = std::max(width, kPreviewCanvasWidth);
+  preview_height_ = std::max(height, kPreviewCanvasHeight);
 }
 
 void LiveEffectSettings::GetPreviewCanvasSize(int& width, int& height) const {

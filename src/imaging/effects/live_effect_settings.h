@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "imaging/effects/effect_settings.h"
+#include "imaging/effects/effect_state.h"
 
 namespace tamo {
 
@@ -60,8 +61,8 @@ class LiveEffectSettings {
   EffectSettings geometry_;
   EffectSettings slots_[2];
   bool slot_valid_[2] = {false, false};
-  int preview_width_ = 300;
-  int preview_height_ = 200;
+  int preview_width_ = kPreviewCanvasWidth;
+  int preview_height_ = kPreviewCanvasHeight;
   std::function<void()> listener_;
 };
 

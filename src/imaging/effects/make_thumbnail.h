@@ -65,12 +65,14 @@ ThumbnailResult MakeThumbnailFromPicture(const EffectSettings& settings,
                                          const ResamplerLibrary& resampler,
                                          const ThumbnailRequest& request,
                                          const ImageBuffer& picture, int src_width, int src_height,
-                                         int preview_width = 300, int preview_height = 200,
+                                         int preview_width = kPreviewCanvasWidth,
+                                         int preview_height = kPreviewCanvasHeight,
                                          EffectState* reuse = nullptr);
 
 // The same with given settings; the preview canvas size bounds the shadow radii.
 ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLibrary& resampler,
-                              const ThumbnailRequest& request, int preview_width = 300,
-                              int preview_height = 200);
+                              const ThumbnailRequest& request,
+                              int preview_width = kPreviewCanvasWidth,
+                              int preview_height = kPreviewCanvasHeight);
 
 }  // namespace tamo
