@@ -102,8 +102,11 @@ int RunBuild(int argc, char** argv) {
 
   // Every picture needs buffers of a few megabytes. Left to itself malloc maps and unmaps them
   // per picture, and each unmapping stalls all the workers; keep them in the heap for reuse.
+  // Each worker's heap grows in large steps: every step changes the address space, which holds
+  // up the page faults of all the other workers.
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  mallopt(M_TOP_PAD, 16 << 20);
 
   Result<std::unique_ptr<CliGallery>> gallery = OpenGallery(opt);
   if (!gallery.ok()) {
@@ -169,6 +172,12 @@ int RunBuild(int argc, char** argv) {
   env.notice = [&](const std::string& text) {
     bar.Finish();
     PrintError(text);
+  };
+  // From now on each worker gives its heap back as it finishes, in parallel with the others
+  // still working. Left for the exit, the kernel would free the whole build's memory alone.
+  env.pictures_handed_out = [] {
+    mallopt(M_TOP_PAD, 0);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
   };
 
   signal(SIGINT, OnInterrupt);

@@ -93,18 +93,20 @@ bool QuantizeChecked(const double* w, int n, double sum, int* q) {
 
 }  // namespace
 
-void AxisTable::Build(int n_src, int n_dst) {
+bool AxisTable::Build(int n_src, int n_dst) {
   const double scale = static_cast<double>(n_src) / n_dst;
   const double fscale = std::max(scale, 1.0);
   const double support = kLobes * fscale;
   stride = static_cast<int>(std::ceil(support)) * 2 + 2;
   pair_stride = (stride / 2 + 1) & ~1;
-  first.assign(n_dst, 0);
-  count.assign(n_dst, 0);
-  weights.assign(static_cast<size_t>(n_dst) * stride, 0);
-  pairs.assign(static_cast<size_t>(n_dst) * pair_stride * 4, 0);
-  std::vector<double> w(stride);
-  std::vector<int> q(stride);
+  ZeroedArray<double> w;
+  ZeroedArray<int> q;
+  if (!first.Allocate(n_dst) || !count.Allocate(n_dst) ||
+      !weights.Allocate(static_cast<size_t>(n_dst) * stride) ||
+      !pairs.Allocate(static_cast<size_t>(n_dst) * pair_stride * 4) || !w.Allocate(stride) ||
+      !q.Allocate(stride)) {
+    return false;
+  }
 #ifndef TAMO_RESAMPLE_SCALAR
   const double step = kPi / (kLobes * fscale);
   const double sin_step = std::sin(step), cos_step = std::cos(step);
@@ -128,7 +130,7 @@ void AxisTable::Build(int n_src, int n_dst) {
     if (!quantized) {
       double sum = DirectRun(lo, n, center, fscale, w.data());
       if (std::fabs(sum) < 1e-12) {
-        std::fill_n(w.begin(), n, 1.0);
+        std::fill_n(w.data(), n, 1.0);
         sum = n;
       }
       Quantize(w.data(), n, sum, q.data());
@@ -156,6 +158,7 @@ void AxisTable::Build(int n_src, int n_dst) {
       std::fill_n(packed + 2 * k, 4, word);
     }
   }
+  return true;
 }
 
 }  // namespace tamo::resampler

@@ -1,8 +1,8 @@
-// The library's exports. The row kernels are chosen once per process from what the CPU offers;
-// that choice is the library's only state shared between contexts.
+// The library's exports. The row kernels are chosen from what the CPU offers (read once, when
+// the library is loaded); contexts share no state.
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
-#include <memory>
 #include <new>
 
 #include "resampler/resample_context.h"
@@ -30,18 +30,21 @@ struct Kernels {
 
 // TAMO_RESAMPLE_SCALAR builds the plain reference; TAMO_RESAMPLE_NO_AVX2 (tests) keeps the
 // SSE2 kernels on every CPU.
-const Kernels& ChosenKernels() {
-  static const Kernels kernels = []() -> Kernels {
+Kernels ChosenKernels() {
 #if defined(__SSE2__) && !defined(TAMO_RESAMPLE_SCALAR)
 #ifndef TAMO_RESAMPLE_NO_AVX2
-    if (__builtin_cpu_supports("avx2")) return {VerticalAvx2, HorizontalAvx2};
+  if (__builtin_cpu_supports("avx2")) return {VerticalAvx2, HorizontalAvx2};
 #endif
-    return {VerticalSse2, HorizontalSse2};
+  return {VerticalSse2, HorizontalSse2};
 #else
-    return {VerticalPlainRow, HorizontalPlainRow};
+  return {VerticalPlainRow, HorizontalPlainRow};
 #endif
-  }();
-  return kernels;
+}
+
+void Destroy(Context* c) {
+  if (!c) return;
+  c->~Context();
+  std::free(c);
 }
 
 bool SizesFit(int w, int h) {
@@ -58,6 +61,7 @@ bool SizesFit(int w, int h) {
 using tamo::resampler::AxisTable;
 using tamo::resampler::ChosenKernels;
 using tamo::resampler::Context;
+using tamo::resampler::Destroy;
 using tamo::resampler::Kernels;
 using tamo::resampler::kMidPadding;
 using tamo::resampler::SizesFit;
@@ -72,19 +76,19 @@ TAMO_EXPORT int resize_init(int src_width, int src_height, int dst_width, int ds
       !SizesFit(dst_width, dst_height)) {
     return -1;
   }
-  try {
-    auto c = std::make_unique<Context>();
-    c->sw = src_width;
-    c->sh = src_height;
-    c->dw = dst_width;
-    c->dh = dst_height;
-    c->x.Build(src_width, dst_width);
-    c->y.Build(src_height, dst_height);
-    c->mid.resize(static_cast<size_t>(src_width) * 4 + kMidPadding);
-    *context = c.release();
-  } catch (const std::bad_alloc&) {
+  void* memory = std::calloc(1, sizeof(Context));
+  if (!memory) return -2;
+  auto* c = ::new (memory) Context;
+  c->sw = src_width;
+  c->sh = src_height;
+  c->dw = dst_width;
+  c->dh = dst_height;
+  if (!c->x.Build(src_width, dst_width) || !c->y.Build(src_height, dst_height) ||
+      !c->mid.Allocate(static_cast<size_t>(src_width) * 4 + kMidPadding)) {
+    Destroy(c);
     return -2;
   }
+  *context = c;
   return 0;
 }
 
@@ -97,7 +101,7 @@ TAMO_EXPORT int resize(void* context, const uint8_t* src, uint8_t* dst, int src_
       !height_matches(dst_height, c->dh)) {
     return -1;
   }
-  const Kernels& kernels = ChosenKernels();
+  const Kernels kernels = ChosenKernels();
   const size_t out_stride = static_cast<size_t>(c->dw) * 4;
   for (int row = 0; row < c->dh; ++row) {
     kernels.vertical(*c, row, src, c->mid.data());
@@ -106,9 +110,7 @@ TAMO_EXPORT int resize(void* context, const uint8_t* src, uint8_t* dst, int src_
   return 0;
 }
 
-TAMO_EXPORT void resize_close(void* context) {
-  std::unique_ptr<Context> owned(static_cast<Context*>(context));
-}
+TAMO_EXPORT void resize_close(void* context) { Destroy(static_cast<Context*>(context)); }
 
 TAMO_EXPORT int resize_get_tabs(void* context, int axis, const int32_t** first,
                                 const int32_t** count, const int16_t** weights, int* stride) {

@@ -7,9 +7,35 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
 
 namespace tamo::resampler {
+
+// A zero-filled array from calloc. The library uses nothing of the C++ runtime: the programs
+// that load it need not have loaded one, and loading it for this library alone would cost them
+// a millisecond.
+template <typename T>
+class ZeroedArray {
+ public:
+  ZeroedArray() = default;
+  ZeroedArray(const ZeroedArray&) = delete;
+  ZeroedArray& operator=(const ZeroedArray&) = delete;
+  ~ZeroedArray() { std::free(data_); }
+
+  // Returns false when out of memory.
+  bool Allocate(size_t n) {
+    std::free(data_);
+    data_ = static_cast<T*>(std::calloc(n > 0 ? n : 1, sizeof(T)));
+    return data_ != nullptr;
+  }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  T* data() { return data_; }
+  const T* data() const { return data_; }
+
+ private:
+  T* data_ = nullptr;
+};
 
 constexpr int kWeightBits = 14;
 constexpr int kWeightOne = 1 << kWeightBits;
@@ -25,26 +51,26 @@ constexpr size_t kMidPadding = 16;
 
 // The weights of one axis: for each target index a run of source indices.
 struct AxisTable {
-  std::vector<int32_t> first;
-  std::vector<int32_t> count;
-  std::vector<int16_t> weights;  // `stride` slots per target index
+  ZeroedArray<int32_t> first;
+  ZeroedArray<int32_t> count;
+  ZeroedArray<int16_t> weights;  // `stride` slots per target index
   int stride = 0;
   // The weights two by two, packed into one word each (low half the first) and repeated four
   // times, so the SIMD multiply-adds load them ready-made: 4 * `pair_stride` words per target
   // index. `pair_stride` is even, so the runs come in whole groups of four taps, the unused
   // ones zero.
-  std::vector<int32_t> pairs;
+  ZeroedArray<int32_t> pairs;
   int pair_stride = 0;
 
-  // Requires: 1 <= n_src, n_dst <= 2^24.
-  void Build(int n_src, int n_dst);
+  // Returns false when out of memory. Requires: 1 <= n_src, n_dst <= 2^24.
+  bool Build(int n_src, int n_dst);
 };
 
 struct Context {
   int sw = 0, sh = 0, dw = 0, dh = 0;
   AxisTable x, y;
   // One source-width row of vertical sums, 6 fractional bits, then kMidPadding zeros.
-  std::vector<int16_t> mid;
+  ZeroedArray<int16_t> mid;
 };
 
 // Vertical pass: `mid` elements [from, 4 * sw) of target row `row`, from the source pixels.

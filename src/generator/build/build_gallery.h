@@ -28,8 +28,8 @@ using BuildProgress = std::function<bool(int percent)>;
 struct BuildEnvironment {
   // Required when the build may make pictures: images or thumbnails requested, or overlays.
   const ResamplerLibrary* resampler = nullptr;
-  EffectSettings effects{};                     // the thumbnail effects, as snapshot for the build
-  const OverlayList* overlays = nullptr;        // none: no overlays
+  EffectSettings effects{};               // the thumbnail effects, as snapshot for the build
+  const OverlayList* overlays = nullptr;  // none: no overlays
   OverlayExpansionCache* overlay_cache = nullptr;  // kept between builds by the workspace
   // Preferences. The mode may turn from Ask into Always during the build ("Always overwrite ").
   OverwriteMode overwrite_mode = kOverwriteAlways;
@@ -40,9 +40,13 @@ struct BuildEnvironment {
   // Decode every picture at full size and make each output from it (the slow reference that
   // the reduced decodes are measured against).
   bool full_size_decode = false;
-  BuildProgress progress;     // may be empty
+  BuildProgress progress;  // may be empty
   // Notices that do not stop the build (an overlay drawn without its expansion cache).
   std::function<void(const std::string&)> notice;
+  // Called once, from a worker of a pictures stage with several, when no picture is left to hand
+  // out: the memory the workers free from then on is not needed again by this build. May be
+  // empty.
+  std::function<void()> pictures_handed_out;
 };
 
 // What a build did, for summaries.

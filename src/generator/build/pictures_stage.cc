@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "generator/build/build_names.h"
@@ -296,6 +297,7 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   std::vector<char> done(static_cast<size_t>(last), 0);
   int next = 0, waiting_for = 0;
   bool stop = false;
+  bool handed_out = false;  // the last picture has been taken
   // Workers start together once all exist: creating a thread maps its stack, which waits for
   // the address-space lock that the running workers' allocations keep taking; the last threads
   // would otherwise start many milliseconds late.
@@ -310,7 +312,12 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
         changed.wait(lock, [&] {
           return stop || (started && (next >= last || next < waiting_for + window));
         });
-        if (stop || next >= last) return;
+        if (stop || next >= last) {
+          bool first = next >= last && !std::exchange(handed_out, true);
+          lock.unlock();
+          if (first && stage.env.pictures_handed_out) stage.env.pictures_handed_out();
+          return;  // the worker's tools are freed here, on its own thread
+        }
         i = next++;
       }
       std::optional<Error> failure = PictureWork(stage, i, tools).Run();

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
@@ -453,6 +454,16 @@ INSTANTIATE_TEST_SUITE_P(
                       CancelCase{
                           "End", 100, {"images/p0.jpg", "images/p1.jpg", "images/p2.jpg"}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BuildFixture, WorkersSayOnceThatEveryPictureIsHandedOut) {
+  AddPictures(9);
+  jobs_ = 4;
+  std::atomic<int> calls{0};
+  handed_out_ = [&] { ++calls; };
+  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(FilesIn("images").size(), 9u);
+}
 
 TEST_F(BuildFixture, CancelWithManyWorkersStopsSoon) {
   AddPictures(40);

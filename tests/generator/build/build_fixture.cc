@@ -82,6 +82,7 @@ BuildResult BuildFixture::Run(int request) {
   env.progress = progress_;
   env.ask = ask_;
   env.jobs = jobs_;
+  env.pictures_handed_out = handed_out_;
   env.full_size_decode = full_size_decode_;
   error_.clear();
   BuildResult r = BuildGallery(ctx_, request, env, &error_, stats_);

@@ -66,6 +66,7 @@ class BuildFixture : public ::testing::Test {
   // Applied to every build's environment.
   BuildProgress progress_;
   AskOverwrite ask_;
+  std::function<void()> handed_out_;
   int jobs_ = 0;
   bool full_size_decode_ = false;
   OverwriteMode mode_after_ = kOverwriteAlways;  // the mode the last build left
