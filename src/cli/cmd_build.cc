@@ -137,6 +137,7 @@ int RunBuild(int argc, char** argv) {
     request = ChangedOnlyRequest(snapshots.kinds[kind], now) | (opt.request & kBuildPreview);
   }
   RestoreOutputSizes(snapshots, now, ctx);
+  RestoreMetadataTags(snapshots, now, ctx);
 
   // Only pictures need the resampler; a build of pages alone (most changed-only builds) need not
   // load it. Overlay texts with tags may remake images in any build.
@@ -210,6 +211,7 @@ int RunBuild(int argc, char** argv) {
       break;
   }
   SaveOutputSizes(ctx, now, snapshots);
+  SaveMetadataTags(ctx, now, snapshots);
   snapshots.overlay_texts = SaveOverlayTexts(g.doc().overlay_cache(),
                                              static_cast<int>(g.doc().overlays().objects().size()));
   if (Status s = WriteSnapshotFile(snapshot_path, snapshots); !s) PrintError(s.message());

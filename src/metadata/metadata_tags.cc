@@ -115,9 +115,12 @@ MetadataTagValues FormatMetadataTags(const ExifInfo& exif, const IptcInfo& iptc)
 }
 
 MetadataTagValues SetMetadataTags(PictureMetadata& cache, const std::string& source_path) {
-  const MetadataRecords* records = EnsurePictureMetadata(cache, source_path);
-  if (records == nullptr) return {};
-  return FormatMetadataTags(records->exif, records->iptc);
+  if (cache.tag_values == nullptr) {
+    const MetadataRecords* records = EnsurePictureMetadata(cache, source_path);
+    cache.tag_values = std::make_shared<const MetadataTagValues>(
+        records ? FormatMetadataTags(records->exif, records->iptc) : MetadataTagValues{});
+  }
+  return *cache.tag_values;
 }
 
 MetadataTagValues SetMetadataTags(std::shared_ptr<PictureMetadata>& cache,

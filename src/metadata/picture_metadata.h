@@ -8,6 +8,7 @@
 #include <string>
 
 #include "metadata/metadata_records.h"
+#include "metadata/metadata_tag_values.h"
 
 namespace tamo {
 
@@ -19,6 +20,9 @@ struct MetadataRecords {
 struct PictureMetadata {
   MetadataState state = MetadataState::NotRead;
   std::shared_ptr<const MetadataRecords> records;  // present exactly when state is Read
+  // The formatted tags, kept once formatted or given from what the last build of the same file
+  // showed: with them, the tags need no read of the file. Independent of `state`.
+  std::shared_ptr<const MetadataTagValues> tag_values;
 };
 
 // The picture's records, reading `source_path` first when the state is NotRead (on nothing

@@ -11,6 +11,7 @@
 
 #include "document/fixed_text.h"
 #include "generator/build/build_request.h"
+#include "metadata/picture_metadata.h"
 #include "platform/file_io.h"
 
 namespace tamo {
@@ -279,7 +280,74 @@ std::vector<std::array<int32_t, 4>> ParseSizes(std::string_view text) {
   return out;
 }
 
+// The largest metadata list kept: the whole file is read at most 16 MB.
+constexpr size_t kMaxMetadataText = 8 << 20;
+
+// Per picture one item: empty when not known, else the items of its tag values.
+std::string FormatMetadataList(const std::vector<std::shared_ptr<const MetadataTagValues>>& list) {
+  std::string out, values;
+  for (const std::shared_ptr<const MetadataTagValues>& v : list) {
+    values.clear();
+    if (v) {
+      for (const std::string& value : *v) PutItem(values, value);
+    }
+    PutItem(out, values);
+  }
+  return out;
+}
+
+// An item that does not parse makes the whole list unknown.
+std::vector<std::shared_ptr<const MetadataTagValues>> ParseMetadataList(std::string_view text) {
+  std::vector<std::shared_ptr<const MetadataTagValues>> out;
+  while (!text.empty()) {
+    std::optional<std::string_view> entry = TakeItem(text);
+    if (!entry) return {};
+    if (entry->empty()) {
+      out.emplace_back();
+      continue;
+    }
+    auto values = std::make_shared<MetadataTagValues>();
+    for (std::string& value : *values) {
+      std::optional<std::string_view> item = TakeItem(*entry);
+      if (!item) return {};
+      value = *item;
+    }
+    if (!entry->empty()) return {};
+    out.push_back(std::move(values));
+  }
+  return out;
+}
+
 }  // namespace
+
+void SaveMetadataTags(const BuildContext& ctx, const BuildSnapshot& now, SnapshotFile& file) {
+  file.metadata_of = now.pictures;
+  file.metadata.clear();
+  file.metadata.reserve(ctx.pictures.size());
+  size_t bytes = 0;
+  for (const PictureEntry* p : ctx.pictures) {
+    std::shared_ptr<const MetadataTagValues> values =
+        p->metadata ? p->metadata->tag_values : nullptr;
+    if (values) {
+      for (const std::string& value : *values) bytes += value.size() + 4;
+    }
+    if (bytes > kMaxMetadataText) {
+      file.metadata.clear();
+      return;
+    }
+    file.metadata.push_back(std::move(values));
+  }
+}
+
+void RestoreMetadataTags(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx) {
+  if (file.metadata_of != now.pictures || file.metadata.size() != ctx.pictures.size()) return;
+  for (size_t i = 0; i < file.metadata.size(); ++i) {
+    if (!file.metadata[i]) continue;
+    PictureEntry& p = *ctx.pictures[i];
+    if (!p.metadata) p.metadata = std::make_shared<PictureMetadata>();
+    if (!p.metadata->tag_values) p.metadata->tag_values = file.metadata[i];
+  }
+}
 
 SnapshotFile ReadSnapshotFile(const std::string& path) {
   SnapshotFile file;
@@ -294,8 +362,8 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
       file.kinds[kind] = BuildSnapshot{};
       continue;
     }
-    if (line == "[overlays]" || line == "[sizes]") {
-      kind = line == "[overlays]" ? 2 : 3;
+    if (line == "[overlays]" || line == "[sizes]" || line == "[metadata]") {
+      kind = line == "[overlays]" ? 2 : line == "[sizes]" ? 3 : 4;
       continue;
     }
     size_t eq = line.find('=');
@@ -308,6 +376,11 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
     if (kind == 3) {
       if (key == "of") file.sizes_of = value;
       if (key == "list") file.sizes = ParseSizes(value);
+      continue;
+    }
+    if (kind == 4) {
+      if (key == "of") file.metadata_of = value;
+      if (key == "list") file.metadata = ParseMetadataList(value);
       continue;
     }
     ForEachField(*file.kinds[kind], [&](const char* name, auto& field) {
@@ -349,6 +422,10 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
       }
     }
     out += '\n';
+  }
+  if (!file.metadata.empty()) {
+    out += "[metadata]\nof=" + Escape(file.metadata_of) +
+           "\nlist=" + Escape(FormatMetadataList(file.metadata)) + "\n";
   }
   // An unchanged file is left alone: writing it would wait for the disk.
   if (FileHolds(path, out)) return Status::Ok();

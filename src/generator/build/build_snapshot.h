@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "generator/pages/build_context.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/overlay/overlays.h"
+#include "metadata/metadata_tag_values.h"
 #include "platform/result.h"
 
 namespace tamo {
@@ -55,6 +57,10 @@ struct SnapshotFile {
   // build that does not remake a picture's files needs their sizes without reading them.
   std::string sizes_of;
   std::vector<std::array<int32_t, 4>> sizes;
+  // The EXIF and IPTC tags every picture showed (null: not known), and the `pictures` digest
+  // they belong to, so that a build of unchanged pictures need not read their files again.
+  std::string metadata_of;
+  std::vector<std::shared_ptr<const MetadataTagValues>> metadata;
 };
 
 // Keeps the output sizes of ctx's pictures in `file`, for the picture list `now` describes.
@@ -62,6 +68,13 @@ void SaveOutputSizes(const BuildContext& ctx, const BuildSnapshot& now, Snapshot
 // Gives ctx's pictures the sizes `file` keeps for the same picture list; sizes a picture knows
 // already stay.
 void RestoreOutputSizes(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx);
+
+// Keeps the formatted EXIF and IPTC tags ctx's pictures hold in `file`, for the picture list
+// `now` describes; nothing when they would make the file too large to read back.
+void SaveMetadataTags(const BuildContext& ctx, const BuildSnapshot& now, SnapshotFile& file);
+// Gives ctx's pictures the tags `file` keeps for the same picture list; tags a picture holds
+// already stay.
+void RestoreMetadataTags(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx);
 
 // The expansion cache of the overlays as one text, and back. A text that does not parse
 // leaves the cache as it was.

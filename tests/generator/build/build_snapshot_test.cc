@@ -14,6 +14,7 @@
 #include "document/storage/gallery_document.h"
 #include "generator/build/build_request.h"
 #include "imaging/overlay/overlay_object.h"
+#include "metadata/picture_metadata.h"
 
 namespace fs = std::filesystem;
 
@@ -205,6 +206,62 @@ TEST_F(Snapshot, OutputSizesComeBackForTheSamePictures) {
     RestoreOutputSizes(f, other, ctx_);
     EXPECT_EQ(ctx_.pictures[0]->image_width, c.image_width) << c.name;
     EXPECT_EQ(ctx_.pictures[0]->thumbnail_height, c.image_width ? 120 : 0) << c.name;
+  }
+}
+
+// The pages' EXIF and IPTC tags come back only for the same picture list, byte for byte, and
+// never from a damaged list; a picture's own tags win.
+TEST_F(Snapshot, MetadataTagsComeBackForTheSamePictures) {
+  BuildSnapshot now = Take();
+  MetadataTagValues shown;
+  shown[0] = "Canon";
+  shown[24] = "a caption: 100%\r\nwith 12:34 and \x1f";
+  ctx_.pictures[0]->metadata = std::make_shared<PictureMetadata>();
+  ctx_.pictures[0]->metadata->tag_values = std::make_shared<const MetadataTagValues>(shown);
+  SnapshotFile file;
+  SaveMetadataTags(ctx_, now, file);  // the second picture's tags are not known
+  const std::string path = dir_ + "/snap";
+  ASSERT_TRUE(WriteSnapshotFile(path, file));
+  const SnapshotFile back = ReadSnapshotFile(path);
+  ASSERT_EQ(back.metadata.size(), 2u);
+  EXPECT_EQ(back.metadata[1], nullptr);
+
+  struct Case {
+    const char* name;
+    std::string list;  // replaces the stored list; empty keeps it
+    bool other_pictures;
+    bool held;  // the picture has tags of its own
+    std::string make;
+  } cases[] = {{"same pictures", "", false, false, "Canon"},
+               {"other pictures", "", true, false, ""},
+               {"own tags stay", "", false, true, "own"},
+               {"damaged list", "3:2:ab0:", false, false, ""},
+               {"one entry short", "0:", false, false, ""}};
+  for (const Case& c : cases) {
+    SnapshotFile f = back;
+    if (!c.list.empty()) {
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          << "[metadata]\nof=" << f.metadata_of << "\nlist=" << c.list << "\n";
+      f = ReadSnapshotFile(path);
+    }
+    BuildSnapshot other = now;
+    if (c.other_pictures) other.pictures = "0000000000000000";
+    Take();
+    for (PictureEntry* p : ctx_.pictures) p->metadata.reset();  // no tags known
+    if (c.held) {
+      MetadataTagValues own;
+      own[0] = "own";
+      ctx_.pictures[0]->metadata = std::make_shared<PictureMetadata>();
+      ctx_.pictures[0]->metadata->tag_values = std::make_shared<const MetadataTagValues>(own);
+    }
+    RestoreMetadataTags(f, other, ctx_);
+    const std::shared_ptr<PictureMetadata>& m = ctx_.pictures[0]->metadata;
+    const std::string make = m && m->tag_values ? (*m->tag_values)[0] : "";
+    EXPECT_EQ(make, c.make) << c.name;
+    if (c.make == "Canon") {
+      EXPECT_EQ(*m->tag_values, shown) << c.name;
+    }
+    EXPECT_TRUE(!ctx_.pictures[1]->metadata || !ctx_.pictures[1]->metadata->tag_values) << c.name;
   }
 }
 

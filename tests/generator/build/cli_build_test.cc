@@ -344,6 +344,39 @@ TEST_F(CliBuild, ChangedSeesOverlayTagsOfTheLastRun) {
   EXPECT_EQ(written["thumbs"], 0);
 }
 
+// A changed-only build of unchanged pictures shows the EXIF values the last run kept instead of
+// reading every file again; changed pictures are read afresh.
+TEST_F(CliBuild, ChangedShowsTheMetadataTheLastRunKept) {
+  const std::string samples = std::string(TAMO_STAGE_BIN) + "/../samples";
+  const std::string args = Quote(samples) + " -q -o " + Quote(out_) + " --changed";
+  ASSERT_EQ(Run(args).code, 0);
+  auto read = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  const std::string page = out_ + "/pages/alpine_lake.htm";
+  ASSERT_THAT(read(page), HasSubstr("Fieldmaster 24"));
+  const std::string snapshot = out_ + "/.tamo-build";
+  std::string kept = read(snapshot);
+  ASSERT_THAT(kept, HasSubstr("[metadata]"));
+  // The kept value, not the file's, reaches the page.
+  for (size_t at = kept.find("Fieldmaster 24"); at != std::string::npos;
+       at = kept.find("Fieldmaster 24", at)) {
+    kept.replace(at, 14, "Fieldmaster 99");
+  }
+  std::ofstream(snapshot, std::ios::binary | std::ios::trunc) << kept;
+  ASSERT_EQ(Run(args).code, 0);
+  EXPECT_THAT(read(page), HasSubstr("Fieldmaster 99"));
+  // Values kept for another picture list are not used: the files are read again.
+  kept = read(snapshot);
+  const size_t of = kept.find("[metadata]\nof=");
+  ASSERT_NE(of, std::string::npos);
+  kept.insert(of + 14, "0");
+  std::ofstream(snapshot, std::ios::binary | std::ios::trunc) << kept;
+  ASSERT_EQ(Run(args).code, 0);
+  EXPECT_THAT(read(page), HasSubstr("Fieldmaster 24"));
+}
+
 TEST_F(CliBuild, ChangedAfterAddingAPictureBuildsEverything) {
   ASSERT_EQ(Build("--changed").code, 0);
   Age();
