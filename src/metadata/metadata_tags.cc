@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "metadata/metadata_reader.h"
+
 namespace tamo {
 namespace {
 
@@ -116,9 +118,21 @@ MetadataTagValues FormatMetadataTags(const ExifInfo& exif, const IptcInfo& iptc)
 
 MetadataTagValues SetMetadataTags(PictureMetadata& cache, const std::string& source_path) {
   if (cache.tag_values == nullptr) {
-    const MetadataRecords* records = EnsurePictureMetadata(cache, source_path);
-    cache.tag_values = std::make_shared<const MetadataTagValues>(
-        records ? FormatMetadataTags(records->exif, records->iptc) : MetadataTagValues{});
+    MetadataTagValues values;
+    if (cache.state != MetadataState::NotRead) {
+      const MetadataRecords* records = EnsurePictureMetadata(cache, source_path);
+      if (records) values = FormatMetadataTags(records->exif, records->iptc);
+    } else {
+      // Only the formatted tags are kept: the records take some 4 KB a picture, which the pages
+      // of a large gallery would otherwise hold for every picture.
+      auto records = std::make_unique<MetadataRecords>();
+      if (ReadPictureMetadata(source_path, &records->exif, &records->iptc) == kMetadataFound) {
+        values = FormatMetadataTags(records->exif, records->iptc);
+      } else {
+        cache.state = MetadataState::Failed;  // as EnsurePictureMetadata would leave it
+      }
+    }
+    cache.tag_values = std::make_shared<const MetadataTagValues>(std::move(values));
   }
   return *cache.tag_values;
 }

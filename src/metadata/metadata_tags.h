@@ -18,8 +18,8 @@ namespace tamo {
 // Formats the tags from read records.
 MetadataTagValues FormatMetadataTags(const ExifInfo& exif, const IptcInfo& iptc);
 
-// The tags of a picture: the cache's formatted tags, or else its metadata, read on first use
-// (see EnsurePictureMetadata) and formatted, which the cache then keeps; all tags are empty
+// The tags of a picture: the cache's formatted tags, or else the cache's records or the file's,
+// formatted; the cache then keeps the tags (not records it did not hold). All tags are empty
 // when nothing was found.
 MetadataTagValues SetMetadataTags(PictureMetadata& cache, const std::string& source_path);
 

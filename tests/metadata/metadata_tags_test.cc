@@ -107,7 +107,7 @@ TEST(MetadataTags, CacheReadsOnceAndNeverRetriesAFailure) {
   write(good);
   PictureMetadata cache;
   EXPECT_EQ(SetMetadataTags(cache, path)[Index("exifcameramake")], "First");
-  EXPECT_EQ(cache.state, MetadataState::Read);
+  EXPECT_EQ(cache.records, nullptr);  // the tags are kept, not the records
   write(testing::Soi());  // a changed file is not read again
   EXPECT_EQ(SetMetadataTags(cache, path)[Index("exifcameramake")], "First");
 
@@ -119,6 +119,12 @@ TEST(MetadataTags, CacheReadsOnceAndNeverRetriesAFailure) {
   write(good);
   EXPECT_EQ(SetMetadataTags(failed, path)[Index("exifcameramake")], "");
   EXPECT_EQ(SetMetadataTags(failed, path)[Index("exifwidth")], "");
+
+  // Records read before are formatted, not read again.
+  PictureMetadata held;
+  ASSERT_NE(EnsurePictureMetadata(held, path), nullptr);
+  write(testing::Soi());
+  EXPECT_EQ(SetMetadataTags(held, path)[Index("exifcameramake")], "First");
 }
 
 }  // namespace

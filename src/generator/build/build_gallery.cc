@@ -179,7 +179,15 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
     return r;
   };
 
-  PicturesStage stage{ctx, env, gate, tags, with_overlays ? &prepared : nullptr, effective, stats};
+  PicturesStage stage{ctx,       env,   gate, tags, with_overlays ? &prepared : nullptr,
+                      effective, stats, {}};
+  // The pages show every picture's EXIF and IPTC values: read them while the workers make the
+  // next pictures, not one after another once all are made.
+  if (effective & kBuildPages) {
+    stage.after_picture = [&ctx](int i) {
+      PrepareMetadataTags(*ctx.pictures[static_cast<size_t>(i)]);
+    };
+  }
   if (BuildResult r = RunPicturesStage(stage, error); r != BuildResult::kOk) return finish(r);
 
   const bool preview = effective & kBuildPreview;

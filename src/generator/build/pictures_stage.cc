@@ -276,6 +276,7 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
       return BuildResult::kFailed;
     }
     if (progress && progress(5 + (90 * i) / std::max(1, total))) return BuildResult::kCancelled;
+    if (stage.after_picture) stage.after_picture(i);
     return std::nullopt;
   };
 

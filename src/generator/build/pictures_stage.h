@@ -6,6 +6,7 @@
 // order on the build thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "generator/build/build_gallery.h"
@@ -22,6 +23,10 @@ struct PicturesStage {
   const PreparedOverlays* overlays;  // null: none
   int request = 0;                   // effective BuildRequest bits
   BuildStats* stats = nullptr;
+  // Called on the build thread for each picture made, in picture order, once its progress is
+  // reported: the build's own work on a finished picture, done while the workers make the next
+  // ones. May be empty.
+  std::function<void(int index)> after_picture;
 };
 
 // Runs the stage. Returns kOk, kCancelled, or kFailed with `error` set.

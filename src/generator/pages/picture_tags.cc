@@ -136,6 +136,12 @@ void SetMetadataTags(TagTable& tags, PictureEntry& picture) {
   }
 }
 
+void PrepareMetadataTags(PictureEntry& picture) {
+  if (!picture.metadata || !picture.metadata->tag_values) {
+    (void)tamo::SetMetadataTags(picture.metadata, picture.source_path);
+  }
+}
+
 void SetGalleryTags(TagTable& tags, const BuildContext& ctx) {
   tags.Set(Tag::kImagesTotal, std::to_string(ctx.picture_count()));
   tags.Set(Tag::kGalleryTitle,

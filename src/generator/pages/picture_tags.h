@@ -32,6 +32,10 @@ void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase
 // its metadata on first use.
 void SetMetadataTags(TagTable& tags, PictureEntry& picture);
 
+// Reads and formats the picture's EXIF and IPTC tags into its metadata cache, as
+// SetMetadataTags does on first use.
+void PrepareMetadataTags(PictureEntry& picture);
+
 // Sets tamoimagestotal and tamogallerytitle at the start of a build.
 void SetGalleryTags(TagTable& tags, const BuildContext& ctx);
 
