@@ -49,7 +49,8 @@ Result<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t max
   return data;
 }
 
-Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned mode) {
+Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned mode,
+                       WriteDurability durability) {
   std::string folder(FolderPart(path));
   std::string tmpl = JoinPath(folder.empty() ? std::string(".") : folder,
                               "." + std::string(FileNamePart(path)) + ".XXXXXX");
@@ -74,7 +75,7 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (fsync(fd) != 0) return fail("can't write");
+  if (durability == WriteDurability::kSynced && fsync(fd) != 0) return fail("can't write");
   if (close(fd) != 0) {
     Error e = SysError("can't write", path);
     unlink(tmp.c_str());

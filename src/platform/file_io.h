@@ -16,15 +16,20 @@ namespace tamo {
 Result<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
                                            uint64_t max_bytes = uint64_t{1} << 31);
 
-// Writes `data` to a temporary file beside `path` and renames it over `path`, so a crash or a
-// full disk leaves the previous file intact. `mode` is the new file's permission bits.
-Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data,
-                       unsigned mode = 0644);
-inline Status WriteFileAtomic(const std::string& path, std::string_view text,
-                              unsigned mode = 0644) {
+// How a replaced file reaches the disk: kSynced waits for it before the rename, so that a crash
+// leaves the old file or the new one; kCache does not wait (the file only saves work, and
+// after a crash it may be empty or missing).
+enum class WriteDurability { kSynced, kCache };
+
+// Writes `data` to a temporary file beside `path` and renames it over `path`, so a failed write
+// or a full disk leaves the previous file intact. `mode` is the new file's permission bits.
+Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned mode = 0644,
+                       WriteDurability durability = WriteDurability::kSynced);
+inline Status WriteFileAtomic(const std::string& path, std::string_view text, unsigned mode = 0644,
+                              WriteDurability durability = WriteDurability::kSynced) {
   return WriteFileAtomic(
       path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()),
-      mode);
+      mode, durability);
 }
 
 // True when `path` is a regular file that holds exactly `data`: a build that would write the

@@ -427,9 +427,10 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
     out += "[metadata]\nof=" + Escape(file.metadata_of) +
            "\nlist=" + Escape(FormatMetadataList(file.metadata)) + "\n";
   }
-  // An unchanged file is left alone: writing it would wait for the disk.
+  // An unchanged file is left alone. A changed one is not waited for: the gallery's own files are
+  // not either, and a snapshot lost in a crash only makes the next changed-only build a full one.
   if (FileHolds(path, out)) return Status::Ok();
-  return WriteFileAtomic(path, out);
+  return WriteFileAtomic(path, out, 0644, WriteDurability::kCache);
 }
 
 }  // namespace tamo
