@@ -93,6 +93,11 @@ class PictureWork {
     if (!make_thumbs) {
       KeepStoredSize(thumb_path, &picture_.thumbnail_width, &picture_.thumbnail_height);
     }
+    // The index and image pages both show the files' sizes: those kept are looked up once, here.
+    if (s_.request & kBuildPages) {
+      if (!make_image) picture_.image_bytes = FileSizeBytes(image_path);
+      if (!make_thumbs) picture_.thumbnail_bytes = FileSizeBytes(thumb_path);
+    }
     if (!make_image && !make_thumbs) return std::nullopt;
 
     // The questions come in the order of the files: image, thumbnail, highlighted thumbnail.
@@ -171,6 +176,7 @@ class PictureWork {
       if (normal.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
       picture_.thumbnail_width = normal.width;
       picture_.thumbnail_height = normal.height;
+      picture_.thumbnail_bytes = normal.result;
       if (s_.stats) ++s_.stats->thumbnails_written;
       if (make_lit) {
         request.output_path = lit_path;
@@ -235,6 +241,7 @@ class PictureWork {
     if (bytes <= 0) return Error{WithName(kCantWriteFile, picture_.image_file), -1};
     picture_.image_width = image.width();
     picture_.image_height = image.height();
+    picture_.image_bytes = bytes;
     if (s_.stats) ++s_.stats->images_written;
     if (plain_out && !stamp) *plain_out = std::move(image);
     return std::nullopt;

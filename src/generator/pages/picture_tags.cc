@@ -43,6 +43,11 @@ std::string ThumbnailLink(const BuildContext& ctx, const PictureEntry& p, std::s
   }
 }
 
+// The size in KB of a build output: what the pictures stage wrote or found, else the file's.
+long long OutputSizeKb(int64_t known_bytes, const std::string& path) {
+  return known_bytes >= 0 ? known_bytes / 1024 : FileSizeKb(path);
+}
+
 // Reads the source's time once; a zero time is tried again at the next use.
 void EnsureFileTime(PictureEntry& p) {
   if (p.file_time != 0) return;
@@ -62,11 +67,13 @@ std::string ConvertLineBreaks(std::string_view text) {
   return out;
 }
 
-long long FileSizeKb(const std::string& path) {
+long long FileSizeBytes(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return static_cast<long long>(st.st_size) / 1024;
+  return static_cast<long long>(st.st_size);
 }
+
+long long FileSizeKb(const std::string& path) { return FileSizeBytes(path) / 1024; }
 
 void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase base,
                     bool convert_line_breaks) {
@@ -83,7 +90,8 @@ void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase
   tags.Set(Tag::kThumbPath2, RelativeLink(thumb2, from, thumbs));
   tags.Set(Tag::kThumbWidth, std::to_string(p.thumbnail_width));
   tags.Set(Tag::kThumbHeight, std::to_string(p.thumbnail_height));
-  tags.Set(Tag::kThumbSize, std::to_string(FileSizeKb(ctx.OutputPath(thumbs, p.thumbnail_file))));
+  tags.Set(Tag::kThumbSize, std::to_string(OutputSizeKb(p.thumbnail_bytes,
+                                                        ctx.OutputPath(thumbs, p.thumbnail_file))));
   tags.Set(Tag::kThumbLink, ThumbnailLink(ctx, p, from));
   tags.Set(Tag::kThumbAlt, TextOf(s.thumbnail_alt));
 
@@ -94,7 +102,8 @@ void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase
   size_t dot = p.image_file.rfind('.');
   tags.Set(Tag::kImageNameNoExt, std::string_view(p.image_file).substr(0, dot));
   tags.Set(Tag::kImageAlt, TextOf(s.image_alt));
-  tags.Set(Tag::kImageSize, std::to_string(FileSizeKb(ctx.OutputPath(images, p.image_file))));
+  tags.Set(Tag::kImageSize,
+           std::to_string(OutputSizeKb(p.image_bytes, ctx.OutputPath(images, p.image_file))));
 
   // An unknown time shows no date rather than a made-up one.
   EnsureFileTime(p);

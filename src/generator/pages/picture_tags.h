@@ -19,6 +19,8 @@ enum class LinkBase { kOutputFolder, kPagesFolder };
 // `text` with "<br>" before each "\r\n".
 std::string ConvertLineBreaks(std::string_view text);
 
+// The size in bytes of a file, 0 when it cannot be read.
+long long FileSizeBytes(const std::string& path);
 // The size in KB (rounded down) of a file, 0 when it cannot be read.
 long long FileSizeKb(const std::string& path);
 

@@ -21,24 +21,27 @@ std::string FormatScript(std::string_view format, std::span<const ScriptValue> v
   std::string out;
   out.reserve(format.size() + 256);
   size_t next = 0;
-  for (size_t i = 0; i < format.size(); ++i) {
-    char c = format[i];
-    if (c != '%' || i + 1 >= format.size()) {
-      out.push_back(c);
-      continue;
+  size_t i = 0;
+  while (i < format.size()) {
+    const size_t percent = format.find('%', i);
+    if (percent == std::string_view::npos || percent + 1 >= format.size()) {
+      out.append(format.substr(i));
+      break;
     }
-    char conv = format[i + 1];
+    out.append(format.substr(i, percent - i));
+    const char conv = format[percent + 1];
     if (conv == '%') {
       out.push_back('%');
-      ++i;
+      i = percent + 2;
     } else if (IsAsciiLetter(conv)) {
       if (next < values.size()) {
         if (conv == 'd' || conv == 's' || conv == 'c') AppendValue(values[next], out);
         ++next;
       }
-      ++i;
+      i = percent + 2;
     } else {
-      out.push_back(c);
+      out.push_back('%');
+      i = percent + 1;
     }
   }
   return out;

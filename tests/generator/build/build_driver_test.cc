@@ -12,6 +12,8 @@
 #include "generator/build/build_request.h"
 #include "generator/build/build_snapshot.h"
 #include "generator/build/overwrite_gate.h"
+#include "generator/pages/picture_tags.h"
+#include "generator/tags/tag_table.h"
 #include "platform/file_io.h"
 
 namespace fs = std::filesystem;
@@ -463,6 +465,30 @@ TEST_F(BuildFixture, WorkersSayOnceThatEveryPictureIsHandedOut) {
   ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(FilesIn("images").size(), 9u);
+}
+
+// The pages show the sizes of the files on disk, whether this build wrote them or kept them.
+TEST_F(BuildFixture, PagesShowTheSizesOfTheFilesWrittenOrKept) {
+  AddPictures(3);
+  jobs_ = 2;
+  for (int request : {int{kBuildAll}, int{kBuildPages}}) {
+    ASSERT_EQ(Build(request), BuildResult::kOk) << error_;
+    for (int i = 0; i < 3; ++i) {
+      TagTable tags = TagTable::Main();
+      tags.ResetValues();
+      SetPictureTags(tags, ctx_, i, LinkBase::kPagesFolder, false);
+      const PictureEntry& p = picture(i);
+      EXPECT_EQ(tags.Value(Tag::kImageSize),
+                std::to_string(fs::file_size(out_ + "images/" + p.image_file) / 1024))
+          << request << " " << i;
+      EXPECT_EQ(tags.Value(Tag::kThumbSize),
+                std::to_string(fs::file_size(out_ + "thumbs/" + p.thumbnail_file) / 1024))
+          << request << " " << i;
+      // The pictures are small: the exact sizes the pages take the KB from.
+      EXPECT_EQ(p.image_bytes, fs::file_size(out_ + "images/" + p.image_file)) << request;
+      EXPECT_EQ(p.thumbnail_bytes, fs::file_size(out_ + "thumbs/" + p.thumbnail_file)) << request;
+    }
+  }
 }
 
 TEST_F(BuildFixture, CancelWithManyWorkersStopsSoon) {
