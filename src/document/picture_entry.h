@@ -48,8 +48,7 @@ struct PictureEntry {
   int32_t thumbnail_width = 0, thumbnail_height = 0;  // of the last built thumbnail
   int32_t medium_width = 0, medium_height = 0;        // picture tags
   int32_t image_width = 0, image_height = 0;          // of the last built full-size image
-  // The file sizes of the running build's image and thumbnail, as written or found by its
-  // pictures stage; -1 = not known yet.
+  // The file sizes in bytes of the last built image and thumbnail; -1 = not known.
   int64_t image_bytes = -1, thumbnail_bytes = -1;
   int32_t picture_width = 0, picture_height = 0;  // of the source; 0 = not known
   int32_t preview_width = kPreviewWidth, preview_height = kPreviewHeight;  // at most 240 x 160

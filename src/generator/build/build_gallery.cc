@@ -128,7 +128,6 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   }
 
   AssignBaseNames(ctx);
-  for (PictureEntry* p : ctx.pictures) p->image_bytes = p->thumbnail_bytes = -1;
 
   SavedLayout saved(ctx);
   const int count = ctx.picture_count();

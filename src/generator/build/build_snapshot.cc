@@ -111,9 +111,11 @@ std::optional<std::string_view> TakeItem(std::string_view& in) {
 }
 
 // A decimal number of 1 to `max_digits` digits and at most `max`.
-std::optional<int> Decimal(std::string_view digits, size_t max_digits, int max) {
+// Requires: `max_digits` digits fit in T.
+template <typename T = int>
+std::optional<T> Decimal(std::string_view digits, size_t max_digits, T max) {
   if (digits.empty() || digits.size() > max_digits) return std::nullopt;
-  int n = 0;
+  T n = 0;
   for (char c : digits) {
     if (c < '0' || c > '9') return std::nullopt;
     n = n * 10 + (c - '0');
@@ -233,8 +235,8 @@ void SaveOutputSizes(const BuildContext& ctx, const BuildSnapshot& now, Snapshot
   file.sizes.clear();
   file.sizes.reserve(ctx.pictures.size());
   for (const PictureEntry* p : ctx.pictures) {
-    file.sizes.push_back(
-        {p->image_width, p->image_height, p->thumbnail_width, p->thumbnail_height});
+    file.sizes.push_back({p->image_width, p->image_height, p->thumbnail_width, p->thumbnail_height,
+                          p->image_bytes, p->thumbnail_bytes});
   }
 }
 
@@ -242,38 +244,46 @@ void RestoreOutputSizes(const SnapshotFile& file, const BuildSnapshot& now, Buil
   if (file.sizes_of != now.pictures || file.sizes.size() != ctx.pictures.size()) return;
   for (size_t i = 0; i < file.sizes.size(); ++i) {
     PictureEntry& p = *ctx.pictures[i];
-    const std::array<int32_t, 4>& s = file.sizes[i];
+    const std::array<int64_t, 6>& s = file.sizes[i];
     if (p.image_width == 0 || p.image_height == 0) {
-      p.image_width = s[0];
-      p.image_height = s[1];
+      p.image_width = static_cast<int32_t>(s[0]);
+      p.image_height = static_cast<int32_t>(s[1]);
     }
     if (p.thumbnail_width == 0 || p.thumbnail_height == 0) {
-      p.thumbnail_width = s[2];
-      p.thumbnail_height = s[3];
+      p.thumbnail_width = static_cast<int32_t>(s[2]);
+      p.thumbnail_height = static_cast<int32_t>(s[3]);
     }
+    if (p.image_bytes < 0) p.image_bytes = s[4];
+    if (p.thumbnail_bytes < 0) p.thumbnail_bytes = s[5];
   }
 }
 
 namespace {
 
-// "w,h,w,h;" per picture; an entry that does not parse, or a size beyond any output, makes the
-// whole list unknown.
-std::vector<std::array<int32_t, 4>> ParseSizes(std::string_view text) {
-  constexpr int kMaxSide = 1 << 20;
-  std::vector<std::array<int32_t, 4>> out;
+// "w,h,w,h,b,b;" per picture, a byte size empty when not known ("w,h,w,h;" from before the
+// byte sizes: both unknown). An entry that does not parse, or a size beyond any output, makes
+// the whole list unknown.
+std::vector<std::array<int64_t, 6>> ParseSizes(std::string_view text) {
+  constexpr int64_t kMaxSide = 1 << 20;
+  constexpr int64_t kMaxBytes = int64_t{1} << 40;
+  std::vector<std::array<int64_t, 6>> out;
   while (!text.empty()) {
     size_t end = text.find(';');
     if (end == std::string_view::npos) return {};
     std::string_view entry = text.substr(0, end);
     text.remove_prefix(end + 1);
-    std::array<int32_t, 4> v{};
-    for (size_t k = 0; k < 4; ++k) {
-      size_t comma = k < 3 ? entry.find(',') : entry.size();
-      if (comma == std::string_view::npos) return {};
-      std::optional<int> n = Decimal(entry.substr(0, comma), 7, kMaxSide);
+    std::array<int64_t, 6> v{0, 0, 0, 0, -1, -1};
+    const size_t fields = static_cast<size_t>(std::count(entry.begin(), entry.end(), ',')) + 1;
+    if (fields != 4 && fields != 6) return {};
+    for (size_t k = 0; k < fields; ++k) {
+      size_t comma = std::min(entry.find(','), entry.size());
+      std::string_view digits = entry.substr(0, comma);
+      entry.remove_prefix(std::min(entry.size(), comma + 1));
+      if (k >= 4 && digits.empty()) continue;  // not known
+      std::optional<int64_t> n =
+          k < 4 ? Decimal<int64_t>(digits, 7, kMaxSide) : Decimal<int64_t>(digits, 13, kMaxBytes);
       if (!n) return {};
       v[k] = *n;
-      entry.remove_prefix(std::min(entry.size(), comma + 1));
     }
     out.push_back(v);
   }
@@ -415,10 +425,14 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
   if (!file.overlay_texts.empty()) out += "[overlays]\ntexts=" + Escape(file.overlay_texts) + "\n";
   if (!file.sizes.empty()) {
     out += "[sizes]\nof=" + Escape(file.sizes_of) + "\nlist=";
-    for (const std::array<int32_t, 4>& s : file.sizes) {
-      for (int k = 0; k < 4; ++k) {
-        out += std::to_string(std::max(s[static_cast<size_t>(k)], 0));
-        out += k < 3 ? ',' : ';';
+    for (const std::array<int64_t, 6>& s : file.sizes) {
+      for (size_t k = 0; k < 6; ++k) {
+        if (k < 4) {
+          out += std::to_string(std::max<int64_t>(s[k], 0));
+        } else if (s[k] >= 0) {
+          out += std::to_string(s[k]);
+        }
+        out += k < 5 ? ',' : ';';
       }
     }
     out += '\n';

@@ -53,10 +53,11 @@ struct SnapshotFile {
   std::optional<BuildSnapshot> kinds[2];
   std::string overlay_texts;  // SaveOverlayTexts form
   // The sizes of every picture's image and thumbnail in the output (width, height, width,
-  // height; 0 when not known), in picture order, and the `pictures` digest they belong to: a
-  // build that does not remake a picture's files needs their sizes without reading them.
+  // height, 0 when not known; then the two files' sizes in bytes, -1 when not known), in
+  // picture order, and the `pictures` digest they belong to: a build that does not remake a
+  // picture's files needs their sizes without reading them.
   std::string sizes_of;
-  std::vector<std::array<int32_t, 4>> sizes;
+  std::vector<std::array<int64_t, 6>> sizes;
   // The EXIF and IPTC tags every picture showed (null: not known), and the `pictures` digest
   // they belong to, so that a build of unchanged pictures need not read their files again.
   std::string metadata_of;

@@ -93,10 +93,15 @@ class PictureWork {
     if (!make_thumbs) {
       KeepStoredSize(thumb_path, &picture_.thumbnail_width, &picture_.thumbnail_height);
     }
-    // The index and image pages both show the files' sizes: those kept are looked up once, here.
+    // The index and image pages both show the files' sizes: those kept and not known yet are
+    // looked up once, here.
     if (s_.request & kBuildPages) {
-      if (!make_image) picture_.image_bytes = FileSizeBytes(image_path);
-      if (!make_thumbs) picture_.thumbnail_bytes = FileSizeBytes(thumb_path);
+      if (!make_image && picture_.image_bytes < 0) {
+        picture_.image_bytes = FileSizeBytes(image_path);
+      }
+      if (!make_thumbs && picture_.thumbnail_bytes < 0) {
+        picture_.thumbnail_bytes = FileSizeBytes(thumb_path);
+      }
     }
     if (!make_image && !make_thumbs) return std::nullopt;
 

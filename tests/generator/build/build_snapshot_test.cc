@@ -175,6 +175,8 @@ TEST_F(Snapshot, OutputSizesComeBackForTheSamePictures) {
   ctx_.pictures[0]->image_height = 360;
   ctx_.pictures[0]->thumbnail_width = 140;
   ctx_.pictures[0]->thumbnail_height = 120;
+  ctx_.pictures[0]->image_bytes = 5000000000;  // past 32 bits
+  ctx_.pictures[0]->thumbnail_bytes = 0;
   SnapshotFile file;
   SaveOutputSizes(ctx_, now, file);
   const std::string path = dir_ + "/snap";
@@ -186,11 +188,15 @@ TEST_F(Snapshot, OutputSizesComeBackForTheSamePictures) {
     std::string list;  // replaces the stored list; empty keeps it
     bool other_pictures;
     int image_width;
-  } cases[] = {{"same pictures", "", false, 480},
-               {"other pictures", "", true, 0},
-               {"damaged list", "480,360,140;0,0,0,0;", false, 0},
-               {"absurd size", "99999999,360,140,120;0,0,0,0;", false, 0},
-               {"one entry short", "480,360,140,120;", false, 0}};
+    int64_t image_bytes, thumbnail_bytes;
+  } cases[] = {{"same pictures", "", false, 480, 5000000000, 0},
+               {"other pictures", "", true, 0, -1, -1},
+               {"damaged list", "480,360,140;0,0,0,0;", false, 0, -1, -1},
+               {"absurd size", "99999999,360,140,120;0,0,0,0;", false, 0, -1, -1},
+               {"one entry short", "480,360,140,120;", false, 0, -1, -1},
+               {"file sizes not known", "480,360,140,120,,;0,0,0,0,,;", false, 480, -1, -1},
+               {"written before file sizes", "480,360,140,120;0,0,0,0;", false, 480, -1, -1},
+               {"one file size", "480,360,140,120,7;0,0,0,0;", false, 0, -1, -1}};
   for (const Case& c : cases) {
     SnapshotFile f = back;
     if (!c.list.empty()) {
@@ -203,9 +209,12 @@ TEST_F(Snapshot, OutputSizesComeBackForTheSamePictures) {
     Take();  // sizes unknown
     PictureEntry& p = *ctx_.pictures[0];
     p.image_width = p.image_height = p.thumbnail_width = p.thumbnail_height = 0;
+    p.image_bytes = p.thumbnail_bytes = -1;
     RestoreOutputSizes(f, other, ctx_);
-    EXPECT_EQ(ctx_.pictures[0]->image_width, c.image_width) << c.name;
-    EXPECT_EQ(ctx_.pictures[0]->thumbnail_height, c.image_width ? 120 : 0) << c.name;
+    EXPECT_EQ(p.image_width, c.image_width) << c.name;
+    EXPECT_EQ(p.thumbnail_height, c.image_width ? 120 : 0) << c.name;
+    EXPECT_EQ(p.image_bytes, c.image_bytes) << c.name;
+    EXPECT_EQ(p.thumbnail_bytes, c.thumbnail_bytes) << c.name;
   }
 }
 
