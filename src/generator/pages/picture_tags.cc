@@ -3,13 +3,11 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <memory>
 
 #include "generator/pages/html_escape.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/relative_link.h"
 #include "metadata/metadata_tags.h"
-#include "metadata/picture_metadata.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -138,17 +136,14 @@ void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase
 }
 
 void SetMetadataTags(TagTable& tags, PictureEntry& picture) {
-  if (!picture.metadata) picture.metadata = std::make_shared<PictureMetadata>();
-  MetadataTagValues values = tamo::SetMetadataTags(*picture.metadata, picture.source_path);
+  MetadataTagValues values = tamo::SetMetadataTags(picture.metadata, picture.source_path);
   for (size_t i = 0; i < kMetadataTagCount; ++i) {
     tags.SetAt(kFirstMetadataTag + i, EscapeHtml(values[i]));
   }
 }
 
 void PrepareMetadataTags(PictureEntry& picture) {
-  if (!picture.metadata || !picture.metadata->tag_values) {
-    (void)tamo::SetMetadataTags(picture.metadata, picture.source_path);
-  }
+  (void)tamo::SetMetadataTags(picture.metadata, picture.source_path);
 }
 
 void SetGalleryTags(TagTable& tags, const BuildContext& ctx) {
