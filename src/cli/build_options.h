@@ -11,7 +11,7 @@
 
 #include "document/preferences.h"
 #include "document/storage/gallery_document.h"
-#include "generator/build/build_gallery.h"
+#include "generator/driver/build_gallery.h"
 #include "platform/result.h"
 
 namespace tamo::cli {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "cli/build_options.h"
-#include "generator/build/build_gallery.h"
+#include "generator/driver/build_gallery.h"
 #include "imaging/resize/resampler.h"
 
 namespace tamo {

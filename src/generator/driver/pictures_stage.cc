@@ -1,4 +1,4 @@
-#include "generator/build/pictures_stage.h"
+#include "generator/driver/pictures_stage.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "generator/build/build_names.h"
-#include "generator/build/output_folders.h"
+#include "generator/driver/build_names.h"
+#include "generator/driver/output_folders.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/tags/expand.h"

@@ -1,7 +1,7 @@
 // Changed-only builds: what the snapshot of the last build makes a --changed build remake,
 // and the snapshot file that carries it from one tamo-cli run to the next.
 
-#include "generator/build/build_snapshot.h"
+#include "generator/driver/build_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "build_fixture.h"
 #include "document/storage/gallery_document.h"
-#include "generator/build/build_request.h"
+#include "generator/driver/build_request.h"
 #include "imaging/overlay/overlay_object.h"
 #include "metadata/picture_metadata.h"
 

@@ -1,6 +1,6 @@
 // Picture names of a build: unique base names and the page, image and thumbnail file names.
 
-#include "generator/build/build_names.h"
+#include "generator/driver/build_names.h"
 
 #include <gtest/gtest.h>
 

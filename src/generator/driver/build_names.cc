@@ -1,4 +1,4 @@
-#include "generator/build/build_names.h"
+#include "generator/driver/build_names.h"
 
 #include <unordered_set>
 

@@ -1,4 +1,4 @@
-#include "generator/build/output_folders.h"
+#include "generator/driver/output_folders.h"
 
 #include <filesystem>
 #include <system_error>

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "generator/build/overwrite_gate.h"
+#include "generator/driver/overwrite_gate.h"
 #include "generator/pages/build_context.h"
 
 namespace tamo {

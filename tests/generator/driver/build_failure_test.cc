@@ -7,7 +7,7 @@
 
 #include "build_fixture.h"
 #include "document/storage/gallery_document.h"
-#include "generator/build/build_request.h"
+#include "generator/driver/build_request.h"
 
 namespace fs = std::filesystem;
 

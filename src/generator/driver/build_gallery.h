@@ -11,8 +11,8 @@
 #include <string>
 
 #include "document/preferences.h"
-#include "generator/build/build_request.h"
-#include "generator/build/overwrite_gate.h"
+#include "generator/driver/build_request.h"
+#include "generator/driver/overwrite_gate.h"
 #include "generator/pages/build_context.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/overlay/overlay_object.h"

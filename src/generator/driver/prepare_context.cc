@@ -1,4 +1,4 @@
-#include "generator/build/prepare_context.h"
+#include "generator/driver/prepare_context.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 
 #include "build_fixture.h"
 #include "document/storage/gallery_document.h"
-#include "generator/build/build_request.h"
+#include "generator/driver/build_request.h"
 #include "imaging/decode/image_loader.h"
 #include "imaging/overlay/overlay_object.h"
 #include "tests/metadata/tool_run.h"

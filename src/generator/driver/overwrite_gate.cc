@@ -1,4 +1,4 @@
-#include "generator/build/overwrite_gate.h"
+#include "generator/driver/overwrite_gate.h"
 
 #include <fcntl.h>
 #include <unistd.h>

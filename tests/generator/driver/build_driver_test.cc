@@ -9,9 +9,9 @@
 
 #include "build_fixture.h"
 #include "document/storage/gallery_document.h"
-#include "generator/build/build_request.h"
-#include "generator/build/build_snapshot.h"
-#include "generator/build/overwrite_gate.h"
+#include "generator/driver/build_request.h"
+#include "generator/driver/build_snapshot.h"
+#include "generator/driver/overwrite_gate.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/tags/tag_table.h"
 #include "platform/file_io.h"

@@ -1,4 +1,4 @@
-#include "generator/build/copy_files.h"
+#include "generator/driver/copy_files.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@
 #include <system_error>
 #include <tuple>
 
-#include "generator/build/output_folders.h"
+#include "generator/driver/output_folders.h"
 #include "imaging/buttons/gif_recolor.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"

@@ -1,4 +1,4 @@
-#include "generator/build/build_snapshot.h"
+#include "generator/driver/build_snapshot.h"
 
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <type_traits>
 
 #include "document/fixed_text.h"
-#include "generator/build/build_request.h"
+#include "generator/driver/build_request.h"
 #include "metadata/picture_metadata.h"
 #include "platform/file_io.h"
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "generator/build/build_gallery.h"
-#include "generator/build/overwrite_gate.h"
+#include "generator/driver/build_gallery.h"
+#include "generator/driver/overwrite_gate.h"
 #include "generator/tags/tag_table.h"
 
 namespace tamo {

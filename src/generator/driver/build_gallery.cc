@@ -1,4 +1,4 @@
-#include "generator/build/build_gallery.h"
+#include "generator/driver/build_gallery.h"
 
 #include <filesystem>
 #include <optional>
@@ -6,10 +6,10 @@
 #include <unordered_map>
 
 #include "document/fixed_text.h"
-#include "generator/build/build_names.h"
-#include "generator/build/copy_files.h"
-#include "generator/build/output_folders.h"
-#include "generator/build/pictures_stage.h"
+#include "generator/driver/build_names.h"
+#include "generator/driver/copy_files.h"
+#include "generator/driver/output_folders.h"
+#include "generator/driver/pictures_stage.h"
 #include "generator/pages/image_pages.h"
 #include "generator/pages/index_pages.h"
 #include "generator/pages/page_step.h"
