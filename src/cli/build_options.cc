@@ -9,7 +9,7 @@
 #include "cli/picture_scan.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
-#include "generator/driver/build_snapshot.h"
+#include "generator/driver/output_folders.h"
 #include "generator/driver/prepare_context.h"
 #include "imaging/resize/image_settings.h"
 #include "platform/folders.h"
@@ -87,6 +87,8 @@ Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
       o.open = true;
     } else if (a == "-q" || a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--no-wait") {
+      o.no_wait = true;
     } else if (a.starts_with("-") && a != "-") {
       return Error{"unknown option '" + std::string(a) + "'"};
     } else {
@@ -148,12 +150,8 @@ BuildEnvironment CliGallery::Environment(const ResamplerLibrary* resampler) {
   env.overlay_cache = &doc_->overlay_cache();
   env.overwrite_mode = static_cast<OverwriteMode>(p.overwrite_mode);
   env.resize_small = p.resize_small != 0;
-  // "Clear output folder before build" deletes every file in the folder. From the command line
-  // a mistyped -o could name a folder full of other files, so only a folder that an earlier
-  // build left its snapshot in is cleared.
-  std::error_code ec;
-  std::string snapshot = JoinPath(doc_->workspace().output_folder(), kSnapshotFileName);
-  env.clear_output = p.clear_output != 0 && fs::exists(snapshot, ec);
+  // Clearing deletes only the files this gallery's builds recorded writing (env.written).
+  env.clear_output = p.clear_output != 0;
   return env;
 }
 
@@ -203,11 +201,17 @@ Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
   // A command-line build has no dialog to ask in: existing files are replaced unless told.
   (*doc)->workspace().preferences().overwrite_mode = kOverwriteAlways;
   PictureList& list = (*doc)->workspace().pictures();
+  // A scan never takes this build's own output as its input.
+  const std::string resolved_output = ResolvedPath((*doc)->workspace().output_folder());
+  auto is_output = [&](const std::string& folder) {
+    return ResolvedPath(folder) == resolved_output;
+  };
   for (const std::string& in : o.inputs) {
     std::error_code ec;
     std::vector<std::string> found;
     if (fs::is_directory(in, ec)) {
-      Result<std::vector<std::string>> scan = ScanPictureFolder(Absolute(in), o.recursive);
+      Result<std::vector<std::string>> scan =
+          ScanPictureFolder(Absolute(in), o.recursive, is_output);
       if (!scan.ok()) return scan.error();
       found = std::move(*scan);
     } else if (fs::is_regular_file(in, ec) && IsSupportedPicture(in)) {

@@ -28,6 +28,7 @@ struct BuildOptions {
   int jobs = 0;
   bool open = false;
   bool quiet = false;
+  bool no_wait = false;  // fail at once when another build is writing into the output folder
 };
 
 // Parses the arguments after "build". Errors are usage errors.

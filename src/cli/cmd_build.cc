@@ -16,11 +16,14 @@
 #include "cli/build_options.h"
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "cli/gallery_identity.h"
 #include "cli/progress_bar.h"
 #include "document/fixed_text.h"
 #include "generator/driver/build_gallery.h"
 #include "generator/driver/build_snapshot.h"
+#include "generator/driver/build_store.h"
 #include "generator/driver/prepare_context.h"
+#include "generator/driver/written_files.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/overlay/overlay_object.h"
 #include "imaging/resize/image_settings.h"
@@ -56,7 +59,15 @@ constexpr char kBuildHelp[] =
     "  --set-list            list every setting with its type, default and meaning\n"
     "  -j, --jobs N          pictures made at once (default: one per core)\n"
     "  --open                open the gallery in the browser when it is built\n"
-    "  -q, --quiet           no progress bar and no summary\n";
+    "  --no-wait             fail at once when another build is writing into OUT (default:\n"
+    "                        wait for it to finish)\n"
+    "  -q, --quiet           no progress bar and no summary\n\n"
+    "With the preference \"Clear output folder before build\" (preferences.clear_output, on by\n"
+    "default), a build of pages, images and thumbnails first deletes the files that earlier\n"
+    "builds of this gallery wrote into OUT; every other file there stays. What the builds wrote,\n"
+    "and what --changed compares with, is kept in ~/.cache/tamo/builds ($XDG_CACHE_HOME), not in\n"
+    "OUT. Pictures inside OUT or its image, thumbnail, page and graphics folders are refused,\n"
+    "and -r does not enter OUT or another gallery's output folder.\n";
 
 // The "Overwrite file ?" question on the terminal.
 OverwriteReply AskOnTerminal(const std::string& path) {
@@ -126,8 +137,19 @@ int RunBuild(int argc, char** argv) {
     PrintError(s.message());
     return 1;
   }
-  const std::string snapshot_path = ctx.output_folder + kSnapshotFileName;
-  SnapshotFile snapshots = ReadSnapshotFile(snapshot_path);
+  // One build at a time writes into a folder: two at once would leave a mix of both.
+  Result<std::unique_ptr<BuildStore>> store =
+      BuildStore::Open(ctx.output_folder, !opt.no_wait, [&] {
+        std::string folder = ctx.output_folder.substr(0, ctx.output_folder.size() - 1);
+        if (!opt.quiet) PrintError("waiting for another build into " + folder);
+      });
+  if (!store.ok()) {
+    PrintError(store.error().message);
+    return 1;
+  }
+  SnapshotFile snapshots = (*store)->Read();
+  const std::string gallery_id = GalleryIdentity(opt);
+  WrittenFiles written(snapshots.written[gallery_id]);
   // What the last run stamped on the images, so that a changed tag remakes the images it shows on.
   LoadOverlayTexts(snapshots.overlay_texts, g.doc().overlay_cache());
   const int kind = opt.request & kBuildPreview ? kFirstPageBuild : kFullBuild;
@@ -155,6 +177,7 @@ int RunBuild(int argc, char** argv) {
   ProgressBar bar(terminal && !opt.quiet, "Building");
   const int total = ctx.picture_count();
   BuildEnvironment env = g.Environment(resampler.get());
+  env.written = &written;
   env.jobs = opt.jobs;
   if (opt.overwrite) env.overwrite_mode = *opt.overwrite;
   if (env.overwrite_mode == kOverwriteAsk) {
@@ -190,17 +213,19 @@ int RunBuild(int argc, char** argv) {
   bar.Finish();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+  // Every build keeps what it wrote, failed ones too: a later clearing deletes those files.
+  snapshots.written[gallery_id] = written.List();
+  if (snapshots.written[gallery_id].empty()) snapshots.written.erase(gallery_id);
   switch (result) {
     case BuildResult::kFailed:
-      PrintError(std::string(kCantGenerateGallery) + " " + error);
-      return 1;
     case BuildResult::kCancelled:
       if (env.clear_output && (request & kBuildAll) == kBuildAll) {
         snapshots.kinds[kFullBuild].reset();  // the next --changed build remakes everything
         snapshots.kinds[kFirstPageBuild].reset();
-        (void)WriteSnapshotFile(snapshot_path, snapshots);
       }
-      PrintError("build cancelled");
+      (void)(*store)->Write(snapshots);
+      PrintError(result == BuildResult::kFailed ? std::string(kCantGenerateGallery) + " " + error
+                                                : std::string("build cancelled"));
       return 1;
     case BuildResult::kOk:
       snapshots.kinds[kFullBuild] = now;
@@ -214,7 +239,7 @@ int RunBuild(int argc, char** argv) {
   SaveMetadataTags(ctx, now, snapshots);
   snapshots.overlay_texts = SaveOverlayTexts(g.doc().overlay_cache(),
                                              static_cast<int>(g.doc().overlays().objects().size()));
-  if (Status s = WriteSnapshotFile(snapshot_path, snapshots); !s) PrintError(s.message());
+  if (Status s = (*store)->Write(snapshots); !s) PrintError(s.message());
   g.AfterBuild(env);
 
   std::string start_page =

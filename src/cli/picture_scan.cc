@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "generator/driver/build_store.h"
 #include "platform/paths.h"
 
 namespace tamo::cli {
@@ -18,7 +19,10 @@ bool IsSupportedPicture(std::string_view path) {
                      [&](std::string_view e) { return EqualsIgnoreCase(ext, e); });
 }
 
-static Status ScanInto(const fs::path& folder, bool recursive, std::vector<std::string>& out) {
+using SkipFolder = std::function<bool(const std::string& folder)>;
+
+static Status ScanInto(const fs::path& folder, bool recursive, const SkipFolder& skip,
+                       std::vector<std::string>& out) {
   std::error_code ec;
   std::vector<fs::path> files, folders;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -36,14 +40,16 @@ static Status ScanInto(const fs::path& folder, bool recursive, std::vector<std::
   std::sort(folders.begin(), folders.end());
   for (const fs::path& f : files) out.push_back(f.string());
   for (const fs::path& d : folders) {
-    if (Status s = ScanInto(d, recursive, out); !s) return s;
+    if (HoldsBuildSnapshot(d.string()) || (skip && skip(d.string()))) continue;
+    if (Status s = ScanInto(d, recursive, skip, out); !s) return s;
   }
   return Status::Ok();
 }
 
-Result<std::vector<std::string>> ScanPictureFolder(const std::string& folder, bool recursive) {
+Result<std::vector<std::string>> ScanPictureFolder(const std::string& folder, bool recursive,
+                                                   const SkipFolder& skip) {
   std::vector<std::string> out;
-  if (Status s = ScanInto(folder, recursive, out); !s) return s.error();
+  if (Status s = ScanInto(folder, recursive, skip, out); !s) return s.error();
   return out;
 }
 

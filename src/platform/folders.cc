@@ -42,6 +42,8 @@ std::string UserDataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share")
 
 std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
+std::string CacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
+
 std::string DefaultOutputFolder() {
   std::string pictures = Env("XDG_PICTURES_DIR");
   if (pictures.empty() || pictures.front() != '/') pictures = JoinPath(HomeFolder(), "Pictures");

@@ -7,6 +7,10 @@
 namespace tamo {
 namespace {
 
+// The build record older versions kept in the output folder: it holds every picture's metadata,
+// which the published images do not.
+constexpr std::string_view kOldBuildRecord = ".tamo-build";
+
 std::string WithTrailingSlash(std::string_view s) {
   std::string out(s);
   if (out.empty() || out.back() != '/') out += '/';
@@ -40,6 +44,7 @@ std::optional<std::vector<LocalFile>> ListLocalFiles(const std::string& folder) 
     std::error_code type_ec;
     // Only regular files: a pipe or device in the folder would block or never end.
     if (!it->is_regular_file(type_ec)) continue;
+    if (it->path().filename() == kOldBuildRecord) continue;
     std::error_code size_ec;
     uint64_t size = it->file_size(size_ec);
     if (size_ec) size = 0;

@@ -37,6 +37,8 @@ TEST(UploadFoldersTest, CountsOnlyRegularFilesDirectlyInside) {
   std::ofstream(root / "images" / "p.jpg") << "123";
   std::ofstream(root / "images" / "deeper" / "not-sent.jpg") << "1234567";
   ASSERT_EQ(mkfifo((root / "pipe").c_str(), 0600), 0);  // would block a reader
+  // An older version's build record holds every picture's metadata: never published.
+  std::ofstream(root / ".tamo-build") << "[metadata]\nlist=by-line, city, camera\n";
 
   auto files = ListLocalFiles(root.string());
   ASSERT_TRUE(files.has_value());

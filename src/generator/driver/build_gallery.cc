@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
-#include <unordered_map>
 
 #include "document/fixed_text.h"
 #include "generator/driver/build_names.h"
 #include "generator/driver/copy_files.h"
+#include "generator/driver/input_check.h"
 #include "generator/driver/output_folders.h"
 #include "generator/driver/pictures_stage.h"
 #include "generator/pages/image_pages.h"
@@ -30,12 +30,19 @@ BuildResult Fail(std::string* error, std::string text) {
   return BuildResult::kFailed;
 }
 
-// The folder a path lies in, resolved, so that "a/./b" and "a/b" compare equal.
-std::string ResolvedFolder(std::string_view path) {
-  std::string folder = ToForwardSlashes(FolderPart(path));
-  std::error_code ec;
-  fs::path resolved = fs::weakly_canonical(fs::absolute(folder.empty() ? "." : folder, ec), ec);
-  return ec ? folder : resolved.lexically_normal().string();
+// "Can't create output folder" with the folder and why.
+std::string CantCreate(std::string folder, const std::string& reason) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return std::string(kCantCreateOutputFolder) + " " + folder + ": " + reason;
+}
+
+// Creates a folder the build writes into, or says why it cannot.
+std::optional<std::string> CreateBuildFolder(const std::string& folder) {
+  std::error_code ec = folder.size() > kMaxBuildPath + 1
+                           ? std::make_error_code(std::errc::filename_too_long)
+                           : CreateFolderPath(folder);
+  if (!ec) return std::nullopt;
+  return CantCreate(folder, ec.message());
 }
 
 std::string WithName(std::string_view format, const std::string& name) {
@@ -86,14 +93,13 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
 
   // Everything the build writes or clears lies below the output folder.
   for (FolderRoleIndex role : kRoles) {
-    if (!StaysBelow(ctx.RoleFolder(role))) return Fail(error, kCantCreateOutputFolder);
+    if (!StaysBelow(ctx.RoleFolder(role))) {
+      return Fail(error,
+                  CantCreate(std::string(ctx.RoleFolder(role)), "outside the output folder"));
+    }
   }
   if (std::optional<std::string_view> bad = NameLeavingFolder(s)) {
     return Fail(error, WithName(kCantWriteFile, ctx.output_folder + std::string(*bad)));
-  }
-
-  if (ctx.output_folder.size() > kMaxBuildPath + 1 || !CreateFolderPath(ctx.output_folder)) {
-    return Fail(error, kCantCreateOutputFolder);
   }
 
   // Background images join the copy list.
@@ -105,27 +111,13 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
     ctx.copy_list.push_back(ExtraFile{ctx.image_background_image, "", graphics});
   }
 
-  // No input may lie in the output folder itself: the build would overwrite or delete it.
-  // Pictures mostly share a few folders; each is resolved once.
-  const std::string out_folder = ResolvedFolder(ctx.output_folder + "x");
-  std::unordered_map<std::string, bool> inside;
-  auto in_output = [&](std::string_view path) {
-    auto [at, added] = inside.try_emplace(std::string(FolderPart(path)), false);
-    if (added) at->second = ResolvedFolder(path) == out_folder;
-    return at->second;
-  };
-  for (const PictureEntry* p : ctx.pictures) {
-    if (in_output(p->source_path)) {
-      return Fail(error, std::string("Input file ") + p->source_path +
-                             " is located in the output directory");
-    }
+  // No input may lie where the build writes or clears: it would be overwritten or deleted, and
+  // a later scan of its folder would take the gallery's own images as pictures.
+  if (std::optional<std::string> input = FirstInputInOutput(ctx)) {
+    return Fail(error, "Input file " + *input + " is located in the output directory");
   }
-  for (const ExtraFile& f : ctx.copy_list) {
-    if (in_output(f.source)) {
-      return Fail(error,
-                  std::string("Input file ") + f.source + " is located in the output directory");
-    }
-  }
+
+  if (std::optional<std::string> e = CreateBuildFolder(ctx.output_folder)) return Fail(error, *e);
 
   AssignBaseNames(ctx);
 
@@ -141,23 +133,21 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   if (s.slide_show.type == kSlideShowInImagePages) ctx.no_image_pages = false;
 
   OverwriteGate gate(env.overwrite_mode, env.ask);
+  if (env.written) gate.RecordInto(env.written, ctx.output_folder);
   TagTable tags = TagTable::Main();
   tags.ResetValues();
   SetGalleryTags(tags, ctx);
 
-  if (env.clear_output && (effective & kBuildAll) == kBuildAll) {
-    DeleteFilesInFolder(ctx.output_folder);
-    for (FolderRoleIndex role : kRoles) {
-      std::string_view folder = ctx.RoleFolder(role);
-      if (!folder.empty()) DeleteFilesInFolder(ctx.OutputPath(folder, ""));
-    }
+  // Clearing deletes only what this gallery's builds wrote: the folder may hold the user's
+  // own files, or another gallery's.
+  if (env.clear_output && (effective & kBuildAll) == kBuildAll && env.written) {
+    env.written->Clear(ctx.output_folder);
   }
   for (FolderRoleIndex role : kRoles) {
     std::string_view folder = ctx.RoleFolder(role);
     if (folder.empty()) continue;
-    std::string path = ctx.OutputPath(folder, "");
-    if (path.size() > kMaxBuildPath + 1 || !CreateFolderPath(path)) {
-      return Fail(error, kCantCreateOutputFolder);
+    if (std::optional<std::string> e = CreateBuildFolder(ctx.OutputPath(folder, ""))) {
+      return Fail(error, *e);
     }
   }
 
@@ -173,6 +163,7 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   }
 
   auto finish = [&](BuildResult r) {
+    if (env.written) env.written->ForgetUnwritten(ctx.output_folder);
     if (with_overlays) ReleaseOverlays(prepared);
     tags.ReleaseValues();
     env.overwrite_mode = gate.mode();

@@ -13,6 +13,7 @@
 #include "document/preferences.h"
 #include "generator/driver/build_request.h"
 #include "generator/driver/overwrite_gate.h"
+#include "generator/driver/written_files.h"
 #include "generator/pages/build_context.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/overlay/overlay_object.h"
@@ -36,7 +37,11 @@ struct BuildEnvironment {
   AskOverwrite ask;
   bool resize_small = false;  // "Resize small pictures to target size"
   bool clear_output = false;  // "Clear output folder before build"
-  int jobs = 0;               // worker threads of the pictures stage; 0: one per core
+  // The files this gallery's builds wrote into the output folder, kept between builds: a build
+  // adds every file it writes, and clearing deletes these files only. None: nothing is cleared
+  // and nothing recorded.
+  WrittenFiles* written = nullptr;
+  int jobs = 0;  // worker threads of the pictures stage; 0: one per core
   // Decode every picture at full size and make each output from it (the slow reference that
   // the reduced decodes are measured against).
   bool full_size_decode = false;

@@ -328,6 +328,17 @@ std::vector<std::shared_ptr<const MetadataTagValues>> ParseMetadataList(std::str
   return out;
 }
 
+// Items of file names; a list that does not parse is empty.
+std::vector<std::string> ParseNameList(std::string_view text) {
+  std::vector<std::string> out;
+  while (!text.empty()) {
+    std::optional<std::string_view> item = TakeItem(text);
+    if (!item) return {};
+    out.emplace_back(*item);
+  }
+  return out;
+}
+
 }  // namespace
 
 void SaveMetadataTags(const BuildContext& ctx, const BuildSnapshot& now, SnapshotFile& file) {
@@ -366,19 +377,34 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
   std::istringstream in(std::string(data->begin(), data->end()));
   std::string line;
   int kind = -1;
+  std::optional<std::string> gallery;  // of the [written] entry being read
   while (std::getline(in, line)) {
     if (line == "[full]" || line == "[first-page]") {
       kind = line == "[full]" ? 0 : 1;
       file.kinds[kind] = BuildSnapshot{};
       continue;
     }
-    if (line == "[overlays]" || line == "[sizes]" || line == "[metadata]") {
-      kind = line == "[overlays]" ? 2 : line == "[sizes]" ? 3 : 4;
+    if (line == "[overlays]" || line == "[sizes]" || line == "[metadata]" || line == "[build]" ||
+        line == "[written]") {
+      kind = line == "[overlays]"   ? 2
+             : line == "[sizes]"    ? 3
+             : line == "[metadata]" ? 4
+             : line == "[build]"    ? 5
+                                    : 6;
       continue;
     }
     size_t eq = line.find('=');
     if (kind < 0 || eq == std::string::npos) continue;
     std::string key = line.substr(0, eq), value = Unescape(line.substr(eq + 1));
+    if (kind == 5) {
+      if (key == "output") file.output_folder = value;
+      continue;
+    }
+    if (kind == 6) {
+      if (key == "gallery") gallery = value;
+      if (key == "files" && gallery) file.written[*gallery] = ParseNameList(value);
+      continue;
+    }
     if (kind == 2) {
       if (key == "texts") file.overlay_texts = value;
       continue;
@@ -407,6 +433,7 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
 
 Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
   std::string out = "# What the last builds of this gallery were made with (tamo-cli --changed).\n";
+  if (!file.output_folder.empty()) out += "[build]\noutput=" + Escape(file.output_folder) + "\n";
   for (int kind = 0; kind < 2; ++kind) {
     if (!file.kinds[kind]) continue;
     out += kind == 0 ? "[full]\n" : "[first-page]\n";
@@ -441,10 +468,19 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
     out += "[metadata]\nof=" + Escape(file.metadata_of) +
            "\nlist=" + Escape(FormatMetadataList(file.metadata)) + "\n";
   }
+  if (!file.written.empty()) {
+    out += "[written]\n";
+    for (const auto& [gallery, names] : file.written) {
+      std::string list;
+      for (const std::string& name : names) PutItem(list, name);
+      out += "gallery=" + Escape(gallery) + "\nfiles=" + Escape(list) + "\n";
+    }
+  }
   // An unchanged file is left alone. A changed one is not waited for: the gallery's own files are
   // not either, and a snapshot lost in a crash only makes the next changed-only build a full one.
   if (FileHolds(path, out)) return Status::Ok();
-  return WriteFileAtomic(path, out, 0644, WriteDurability::kCache);
+  // Private: it holds the pictures' metadata.
+  return WriteFileAtomic(path, out, 0600, WriteDurability::kCache);
 }
 
 }  // namespace tamo

@@ -1,11 +1,12 @@
 // BuildSnapshot: what the last successful build of a kind (full, or first page only) was made
 // with, so that a changed-only build can limit itself to pages, plus thumbnails and images when
-// their settings changed. The snapshot can be kept in a small text file inside the output folder,
-// which lets separate runs of tamo-cli build only what changed. Plain values; any thread.
+// their settings changed. The snapshot can be kept in a small text file (see BuildStore for
+// where), which lets separate runs of tamo-cli build only what changed. Plain values; any thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,9 +20,6 @@
 #include "platform/result.h"
 
 namespace tamo {
-
-// The file a snapshot is kept in, inside the output folder.
-inline constexpr char kSnapshotFileName[] = ".tamo-build";
 
 struct BuildSnapshot {
   std::string effects;   // EffectSettings bytes, hex
@@ -50,6 +48,7 @@ int ChangedOnlyRequest(const std::optional<BuildSnapshot>& last, const BuildSnap
 // The snapshots of the two kinds (0 full, 1 first page) kept in a file, with the overlay
 // texts the last build stamped (so that a later run sees which images a tag change touches).
 struct SnapshotFile {
+  std::string output_folder;  // the resolved folder the file belongs to; "" when not known
   std::optional<BuildSnapshot> kinds[2];
   std::string overlay_texts;  // SaveOverlayTexts form
   // The sizes of every picture's image and thumbnail in the output (width, height, width,
@@ -62,6 +61,9 @@ struct SnapshotFile {
   // they belong to, so that a build of unchanged pictures need not read their files again.
   std::string metadata_of;
   std::vector<std::shared_ptr<const MetadataTagValues>> metadata;
+  // The files each gallery's builds wrote into the output folder (relative paths), by an
+  // identity of the gallery that its front end chooses; clearing deletes only a gallery's own.
+  std::map<std::string, std::vector<std::string>> written;
 };
 
 // Keeps the output sizes of ctx's pictures in `file`, for the picture list `now` describes.

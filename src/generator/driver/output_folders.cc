@@ -1,17 +1,18 @@
 #include "generator/driver/output_folders.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace tamo {
 
 namespace fs = std::filesystem;
 
-bool CreateFolderPath(const std::string& folder) {
-  if (folder.empty()) return false;
+std::error_code CreateFolderPath(const std::string& folder) {
+  if (folder.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  return fs::is_directory(folder, ec);
+  std::error_code type_ec;
+  if (fs::is_directory(folder, type_ec)) return {};
+  return ec ? ec : std::make_error_code(std::errc::not_a_directory);
 }
 
 bool StaysBelow(std::string_view name) {
@@ -26,14 +27,19 @@ bool StaysBelow(std::string_view name) {
   return true;
 }
 
-void DeleteFilesInFolder(const std::string& folder) {
+std::string ResolvedPath(std::string_view path) {
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_ec;
-    if (it->is_directory(type_ec)) continue;
-    std::error_code rm_ec;
-    fs::remove(it->path(), rm_ec);
-  }
+  fs::path p = fs::absolute(fs::path(path.empty() ? std::string_view(".") : path), ec);
+  if (ec) return std::string(path);
+  fs::path resolved = fs::weakly_canonical(p, ec);
+  std::string out = (ec ? p : resolved).lexically_normal().string();
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+bool IsAtOrBelow(std::string_view path, std::string_view folder) {
+  if (!path.starts_with(folder)) return false;
+  return path.size() == folder.size() || folder == "/" || path[folder.size()] == '/';
 }
 
 }  // namespace tamo

@@ -13,6 +13,12 @@ bool FileExistsForReading(const std::string& path) {
 }
 
 bool OverwriteGate::Confirm(const std::string& path) {
+  if (!Decide(path)) return false;
+  if (written_) written_->Add(output_folder_, path);
+  return true;
+}
+
+bool OverwriteGate::Decide(const std::string& path) {
   if (mode_ == kOverwriteAlways || yes_to_all_) return true;
   if (!FileExistsForReading(path)) return true;
   if (mode_ == kOverwriteNever || !ask_) return false;

@@ -1,7 +1,8 @@
 // OverwriteGate: the decision made before every output file of a build is created. Always
 // writes; Never writes only files that do not exist yet; Ask asks the front end about each
 // existing file (Yes, No, Yes to all, optionally "Always overwrite "). Yes-to-all lasts one
-// build. In Always and Never mode the gate is a pure test and may be used from any thread; in
+// build. Every file the gate lets through can be recorded as written by the build. In Always
+// and Never mode the gate is a pure test and may be used from any thread; in
 // Ask mode it belongs to the thread that asks.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "document/preferences.h"
+#include "generator/driver/written_files.h"
 
 namespace tamo {
 
@@ -27,6 +29,12 @@ class OverwriteGate {
   // Without `ask`, Ask mode skips every existing file.
   OverwriteGate(OverwriteMode mode, AskOverwrite ask) : mode_(mode), ask_(std::move(ask)) {}
 
+  // Records every path let through below `output_folder` (ending in "/") into `written`.
+  void RecordInto(WrittenFiles* written, std::string output_folder) {
+    written_ = written;
+    output_folder_ = std::move(output_folder);
+  }
+
   // True to write `path`, false to skip it (not an error).
   bool Confirm(const std::string& path);
 
@@ -39,6 +47,10 @@ class OverwriteGate {
   OverwriteMode mode_;
   AskOverwrite ask_;
   bool yes_to_all_ = false;
+  WrittenFiles* written_ = nullptr;
+  std::string output_folder_;
+
+  bool Decide(const std::string& path);
 };
 
 // True when `path` exists and can be opened for reading.

@@ -3,9 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "build_fixture.h"
 #include "document/storage/gallery_document.h"
@@ -26,6 +28,11 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+
+std::string ReadFile(const std::string& path) {
+  Result<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  return bytes.ok() ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
 
 std::vector<std::string> With(std::vector<std::string> files, const std::string& prefix) {
   std::vector<std::string> kept;
@@ -114,12 +121,61 @@ TEST_F(BuildFixture, PictureInTheOutputFolderFailsBeforeAnythingIsWritten) {
   EXPECT_EQ(ctx_.rows, rows);
 }
 
-TEST_F(BuildFixture, PictureInASubfolderOfTheOutputIsFine) {
-  Add(MakePicture("out/originals/inside.jpg"));
-  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
-  EXPECT_TRUE(Exists("images/inside.jpg"));
-  EXPECT_TRUE(Exists("originals/inside.jpg"));
+// Anywhere the build writes or clears, however the path reaches it, a picture would be
+// overwritten or deleted: refused before anything is written.
+struct InsideCase {
+  const char* name;
+  std::function<std::string(BuildFixture&)> arrange;  // returns the picture's path
+};
+
+class PictureInsideTheOutput : public BuildFixture,
+                               public ::testing::WithParamInterface<InsideCase> {};
+
+TEST_P(PictureInsideTheOutput, FailsBeforeAnythingIsWritten) {
+  const std::string picture = GetParam().arrange(*this);
+  const std::string bytes = ReadFile(picture);
+  Add(picture);
+  EXPECT_EQ(Build(kBuildAll), BuildResult::kFailed);
+  EXPECT_EQ(error_, "Input file " + picture + " is located in the output directory");
+  EXPECT_EQ(ReadFile(picture), bytes);
+  EXPECT_FALSE(Exists("index.htm"));
+  EXPECT_FALSE(fs::exists(out_ + "graphics"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureInsideTheOutput,
+    ::testing::Values(
+        InsideCase{"ImagesFolder",
+                   [](BuildFixture& t) { return t.MakePicture("out/images/a.jpg"); }},
+        InsideCase{"PagesFolder", [](BuildFixture& t) { return t.MakePicture("out/pages/a.jpg"); }},
+        InsideCase{"DeepBelow",
+                   [](BuildFixture& t) { return t.MakePicture("out/originals/2020/a.jpg"); }},
+        InsideCase{"DotLevels",
+                   [](BuildFixture& t) {
+                     t.MakePicture("out/images/a.jpg");
+                     return t.dir_ + "/out/./pages/../images/a.jpg";
+                   }},
+        InsideCase{"ThroughAFolderLink",
+                   [](BuildFixture& t) {
+                     t.MakePicture("out/thumbs/a.jpg");
+                     fs::create_directory_symlink(t.dir_ + "/out/thumbs", t.dir_ + "/link");
+                     return t.dir_ + "/link/a.jpg";
+                   }},
+        InsideCase{"FileLinkIntoTheOutput",
+                   [](BuildFixture& t) {
+                     t.MakePicture("out/keep/a.jpg");
+                     fs::create_directories(t.dir_ + "/src");
+                     fs::create_symlink(t.dir_ + "/out/keep/a.jpg", t.dir_ + "/src/a.jpg");
+                     return t.dir_ + "/src/a.jpg";
+                   }},
+        InsideCase{"RoleFolderIsALinkToThePictures",
+                   [](BuildFixture& t) {
+                     std::string picture = t.MakePicture("photos/a.jpg");
+                     fs::create_directories(t.out_);
+                     fs::create_directory_symlink(t.dir_ + "/photos", t.out_ + "images");
+                     return picture;
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildFixture, BackgroundImageInTheOutputFolderFails) {
   AddPictures(1);
@@ -402,25 +458,63 @@ TEST_F(BuildFixture, UndecodableSourceIsSkipped) {
 
 // --- Clearing -----------------------------------------------------------------------------
 
-TEST_F(BuildFixture, ClearingDeletesFilesButNotFolders) {
-  AddPictures(1);
-  for (const char* f : {"stale.htm", "images/old.jpg", "pages/old.htm", "images/keep/x.jpg"}) {
+TEST_F(BuildFixture, ClearingDeletesOnlyTheFilesBuildsWrote) {
+  AddPictures(2);
+  advanced().slide_show.type = kSlideShowSeparatePage;
+  advanced().autorun = kAutorunFirstIndexPage;
+  const std::vector<std::string> mine = {"about.html", "images/my-own-banner.jpg",
+                                         "pages/notes.htm", "thumbs/keep/x.jpg"};
+  for (const std::string& f : mine) {
     fs::create_directories(fs::path(out_ + f).parent_path());
-    std::ofstream(out_ + f) << "x";
+    std::ofstream(out_ + f) << "mine";
   }
   prefs().clear_output = 1;
-  // The command line clears only a folder that an earlier build left its snapshot in.
   ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
-  EXPECT_TRUE(Exists("stale.htm"));
-  std::ofstream(out_ + kSnapshotFileName) << "# earlier build\n";
-  ASSERT_EQ(Build(kBuildPages | kBuildThumbnails), BuildResult::kOk) << error_;
-  EXPECT_TRUE(Exists("stale.htm"));  // only a build of everything clears
-  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
-  EXPECT_FALSE(Exists("stale.htm"));
-  EXPECT_FALSE(Exists("images/old.jpg"));
-  EXPECT_FALSE(Exists("pages/old.htm"));
-  EXPECT_TRUE(Exists("images/keep/x.jpg"));
+  // Everything the build wrote is recorded: images, both thumbnails, pages, the slide show,
+  // autorun.inf and the copied buttons; nothing of the user's is.
+  std::vector<std::string> built;
+  for (const std::string& f : OutputFiles()) {
+    if (std::find(mine.begin(), mine.end(), f) == mine.end()) built.push_back(f);
+  }
+  EXPECT_THAT(built, ::testing::IsSupersetOf({"autorun.inf", "images/p1.jpg", "thumbs/p1_s2.jpg",
+                                              "pages/p0.htm", "index.htm"}));
+  EXPECT_EQ(written_.List(), built);
+
+  // Files the gallery no longer makes go with the next full build, and only with a full one.
+  SetText(advanced().images.prefix, "big_");
+  ASSERT_EQ(Build(kBuildPages | kBuildImages), BuildResult::kOk) << error_;
   EXPECT_TRUE(Exists("images/p0.jpg"));
+  ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
+  EXPECT_FALSE(Exists("images/p0.jpg"));
+  EXPECT_FALSE(written_.Contains("images/p0.jpg"));
+  EXPECT_TRUE(Exists("images/big_p0.jpg"));
+  EXPECT_TRUE(written_.Contains("images/big_p0.jpg"));
+  for (const std::string& f : mine) EXPECT_EQ(Read(f), "mine") << f;
+}
+
+TEST(WrittenFilesTest, ClearingTouchesNothingOutsideTheFolder) {
+  Result<std::string> dir = MakePrivateTempFolder("tamo-written-test-");
+  ASSERT_TRUE(dir.ok());
+  const std::string out = *dir + "/out/";
+  fs::create_directories(out + "images");
+  fs::create_directories(*dir + "/photos");
+  for (const char* f : {"/photos/a.jpg", "/victim.txt", "/out/images/b.jpg"}) {
+    std::ofstream(*dir + f) << "x";
+  }
+  fs::create_directory_symlink(*dir + "/photos", out + "pages");
+  // Names from a damaged record, and a role folder that became a link to the user's pictures.
+  WrittenFiles written({"../victim.txt", "/etc/passwd", "images/./b.jpg", "pages/a.jpg"});
+  written.Add(out, *dir + "/victim.txt");
+  written.Add(out, out + "images/b.jpg");
+  written.Add(out, out + "images");  // a folder: never deleted
+  EXPECT_EQ(written.List(), (std::vector<std::string>{"images", "images/b.jpg", "pages/a.jpg"}));
+  written.Clear(out);
+  EXPECT_TRUE(written.List().empty());
+  EXPECT_FALSE(fs::exists(out + "images/b.jpg"));
+  EXPECT_TRUE(fs::is_directory(out + "images"));
+  EXPECT_TRUE(fs::exists(*dir + "/photos/a.jpg"));
+  EXPECT_TRUE(fs::exists(*dir + "/victim.txt"));
+  fs::remove_all(*dir);
 }
 
 // --- Cancel -------------------------------------------------------------------------------

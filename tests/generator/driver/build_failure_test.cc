@@ -57,9 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                       FileAt(t.dir_ + "/file");
                       ASSERT_TRUE(t.doc().workspace().SetOutputFolder(t.dir_ + "/file/out"));
                     },
-                    [](const BuildFixture&) { return Text("Can't create output folder"); }},
+                    [](const BuildFixture& t) {
+                      return "Can't create output folder " + t.dir_ + "/file/out: Not a directory";
+                    }},
         FailureCase{"RoleFolderIsAFile", [](BuildFixture& t) { FileAt(t.out_ + "thumbs"); },
-                    [](const BuildFixture&) { return Text("Can't create output folder"); }},
+                    [](const BuildFixture& t) {
+                      return "Can't create output folder " + t.out_ + "thumbs: File exists";
+                    }},
         FailureCase{"ImageCannotBeWritten",
                     [](BuildFixture& t) { Block(t.out_ + "images/p1.jpg"); },
                     [](const BuildFixture&) { return Text("Can't write to file p1.jpg"); }},
@@ -105,7 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SetText(t.advanced().folder_names[kPagesFolder],
                               std::string(259 - t.out_.size() + 1, 'p'));
                     },
-                    [](const BuildFixture&) { return Text("Can't create output folder"); }}),
+                    [](const BuildFixture& t) {
+                      return "Can't create output folder " + t.out_ +
+                             std::string(259 - t.out_.size() + 1, 'p') + ": File name too long";
+                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A workspace file may name any folder; the build writes and clears only below its output.
@@ -113,8 +120,10 @@ struct EscapeCase {
   const char* name;
   int role;  // -1: a file-name setting instead
   std::string value;
-  std::string error;  // after the output folder for file names
+  std::string error;  // after the output folder for file names, after the value for folders
 };
+
+constexpr char kOutside[] = ": outside the output folder";
 
 class Escape : public BuildFixture, public ::testing::WithParamInterface<EscapeCase> {};
 
@@ -134,7 +143,8 @@ TEST_P(Escape, IsRefusedBeforeAnythingIsTouched) {
     SetText(advanced().page_extension, c.value);
   }
   EXPECT_EQ(Build(kBuildAll), BuildResult::kFailed);
-  EXPECT_EQ(error_, c.role >= 0 ? c.error : "Can't write to file " + out_ + c.error);
+  EXPECT_EQ(error_, c.role >= 0 ? "Can't create output folder " + c.value + c.error
+                                : "Can't write to file " + out_ + c.error);
   EXPECT_TRUE(fs::exists(dir_ + "/victim/letter.txt"));
   std::vector<std::string> top;
   for (const auto& e : fs::directory_iterator(dir_)) top.push_back(e.path().filename());
@@ -144,15 +154,13 @@ TEST_P(Escape, IsRefusedBeforeAnythingIsTouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Escape,
-    ::testing::Values(
-        EscapeCase{"ImagesUp", kImagesFolder, "../victim", "Can't create output folder"},
-        EscapeCase{"ThumbsAbsolute", kThumbsFolder, "/tmp", "Can't create output folder"},
-        EscapeCase{"PagesDeepUp", kPagesFolder, "a/../../victim", "Can't create output folder"},
-        EscapeCase{"GraphicsBackslash", kGraphicsFolder, "..\\victim",
-                   "Can't create output folder"},
-        EscapeCase{"IndexPage", -1, "../victim/index.htm", "../victim/index.htm"},
-        EscapeCase{"ImagePrefix", -2, "../victim/", "../victim/"},
-        EscapeCase{"PageExtension", -3, "htm/../../x", "htm/../../x"}),
+    ::testing::Values(EscapeCase{"ImagesUp", kImagesFolder, "../victim", kOutside},
+                      EscapeCase{"ThumbsAbsolute", kThumbsFolder, "/tmp", kOutside},
+                      EscapeCase{"PagesDeepUp", kPagesFolder, "a/../../victim", kOutside},
+                      EscapeCase{"GraphicsBackslash", kGraphicsFolder, "..\\victim", kOutside},
+                      EscapeCase{"IndexPage", -1, "../victim/index.htm", "../victim/index.htm"},
+                      EscapeCase{"ImagePrefix", -2, "../victim/", "../victim/"},
+                      EscapeCase{"PageExtension", -3, "htm/../../x", "htm/../../x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildFixture, DotsInsideFolderNamesAreFine) {

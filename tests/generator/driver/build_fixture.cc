@@ -84,6 +84,7 @@ BuildResult BuildFixture::Run(int request) {
   env.jobs = jobs_;
   env.pictures_handed_out = handed_out_;
   env.full_size_decode = full_size_decode_;
+  env.written = &written_;
   error_.clear();
   BuildResult r = BuildGallery(ctx_, request, env, &error_, stats_);
   mode_after_ = env.overwrite_mode;
@@ -103,7 +104,7 @@ std::vector<std::string> BuildFixture::FilesIn(const std::string& relative) cons
   for (fs::recursive_directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     std::string name = fs::relative(it->path(), out_).string();
-    if (name != ".tamo-build") files.push_back(name);
+    files.push_back(name);
   }
   std::sort(files.begin(), files.end());
   return files;

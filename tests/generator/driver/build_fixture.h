@@ -70,6 +70,7 @@ class BuildFixture : public ::testing::Test {
   int jobs_ = 0;
   bool full_size_decode_ = false;
   OverwriteMode mode_after_ = kOverwriteAlways;  // the mode the last build left
+  WrittenFiles written_;  // what the builds of this test wrote, kept across its builds
 };
 
 }  // namespace tamo

@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <map>
 #include <sstream>
 
+#include "generator/driver/build_store.h"
 #include "platform/file_io.h"
 #include "tests/metadata/tool_run.h"
 
@@ -43,6 +47,8 @@ class CliBuild : public ::testing::Test {
     dir_ = *dir;
     src_ = dir_ + "/photos";
     out_ = dir_ + "/gallery";
+    // The builds' records go to a cache of the test's own.
+    setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
     fs::create_directories(src_);
     // Three pictures of different kinds, one of them upper-case.
     testing::RunResult r =
@@ -70,7 +76,7 @@ class CliBuild : public ::testing::Test {
     std::vector<std::string> files;
     for (const auto& e : fs::recursive_directory_iterator(out_)) {
       std::string name = fs::relative(e.path(), out_).string();
-      if (e.is_regular_file() && name != ".tamo-build") files.push_back(name);
+      if (e.is_regular_file()) files.push_back(name);
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -117,7 +123,12 @@ TEST_F(CliBuild, BuildsAFolderAndSaysWhere) {
                         "thumbs/forest_s.jpg", "thumbs/forest_s2.jpg", "pages/river.htm"}) {
     EXPECT_THAT(files, Contains(f));
   }
-  EXPECT_TRUE(fs::exists(out_ + "/.tamo-build"));
+  // The record of the build holds the pictures' metadata: kept privately, not in the gallery.
+  EXPECT_FALSE(fs::exists(out_ + "/.tamo-build"));
+  struct stat st {};
+  ASSERT_EQ(stat(SnapshotPathFor(out_).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(fs::path(SnapshotPathFor(out_)).string().starts_with(dir_ + "/cache/tamo/"));
   // The sources keep their names and are not touched.
   EXPECT_TRUE(fs::exists(src_ + "/Forest.PNG"));
 }
@@ -193,7 +204,8 @@ TEST_F(CliBuild, FailedBuildIsOneLineAndExitOne) {
   std::ofstream(dir_ + "/file") << "x";
   Cli c = Run(Quote(src_) + " -o " + Quote(dir_ + "/file/gallery"));
   EXPECT_EQ(c.code, 1);
-  EXPECT_EQ(c.err, "tamo-cli: Can't generate gallery. Can't create output folder\n");
+  EXPECT_EQ(c.err, "tamo-cli: Can't generate gallery. Can't create output folder " + dir_ +
+                       "/file/gallery: Not a directory\n");
 
   c = Run(Quote(src_) + " -o " + Quote(src_));
   EXPECT_EQ(c.code, 1);
@@ -234,16 +246,120 @@ TEST_F(CliBuild, OverwriteNeverKeepsExistingFiles) {
   EXPECT_THAT(Rewritten(), IsEmpty());
 }
 
-TEST_F(CliBuild, FullBuildClearsTheOutputFolder) {
+TEST_F(CliBuild, FullBuildClearsOnlyWhatThisGalleryWrote) {
   ASSERT_EQ(Build().code, 0);
-  std::ofstream(out_ + "/images/stale.jpg") << "x";
-  std::ofstream(out_ + "/stale.htm") << "x";
+  // The user's own files, and another gallery built into the same folder.
+  std::ofstream(out_ + "/about.html") << "mine";
+  std::ofstream(out_ + "/images/my-own-banner.jpg") << "mine";
+  const std::string other = dir_ + "/other";
+  fs::create_directories(other);
+  ASSERT_EQ(
+      RunShell("/usr/bin/convert -size 40x30 xc:teal " + Quote(other + "/tree.jpg")).exit_code, 0);
+  ASSERT_EQ(Run(Quote(other) + " -o " + Quote(out_)).code, 0);
+  ASSERT_TRUE(fs::exists(out_ + "/images/tree.jpg"));
+  // A picture this gallery no longer has: its files are the build's own, and go.
+  fs::remove(src_ + "/river.tif");
   ASSERT_EQ(Build("--pages").code, 0);
-  EXPECT_TRUE(fs::exists(out_ + "/stale.htm"));
-  ASSERT_EQ(Build().code, 0);
-  EXPECT_FALSE(fs::exists(out_ + "/stale.htm"));
-  EXPECT_FALSE(fs::exists(out_ + "/images/stale.jpg"));
-  EXPECT_TRUE(fs::exists(out_ + "/.tamo-build"));
+  EXPECT_TRUE(fs::exists(out_ + "/images/river.jpg"));  // only a full build clears
+  Cli c = Build();
+  ASSERT_EQ(c.code, 0) << c.err;
+  for (const char* gone :
+       {"images/river.jpg", "thumbs/river_s.jpg", "thumbs/river_s2.jpg", "pages/river.htm"}) {
+    EXPECT_FALSE(fs::exists(out_ + "/" + gone)) << gone;
+  }
+  for (const char* kept : {"about.html", "images/my-own-banner.jpg", "images/tree.jpg",
+                           "thumbs/tree_s.jpg", "pages/tree.htm", "images/beach.jpg"}) {
+    EXPECT_TRUE(fs::exists(out_ + "/" + kept)) << kept;
+  }
+  Cli help = Run("--help");
+  EXPECT_THAT(help.out, HasSubstr("deletes the files that earlier\nbuilds of this gallery wrote"));
+}
+
+// Pictures where the build writes would be overwritten with their small copies, or deleted by
+// the next clearing: refused, with nothing written.
+TEST_F(CliBuild, PicturesInsideTheOutputAreRefused) {
+  for (const char* folder : {"images", "pages", "originals/2020"}) {
+    const std::string site = dir_ + "/site-" + std::to_string(folder[0]);
+    const std::string inside = site + "/" + folder;
+    fs::create_directories(inside);
+    ASSERT_EQ(
+        RunShell("/usr/bin/convert -size 160x120 xc:gold " + Quote(inside + "/a.jpg")).exit_code,
+        0);
+    const auto size = fs::file_size(inside + "/a.jpg");
+    Cli c = Run(Quote(inside) + " -o " + Quote(site));
+    EXPECT_EQ(c.code, 1) << folder;
+    EXPECT_EQ(c.err, "tamo-cli: Can't generate gallery. Input file " + inside +
+                         "/a.jpg is located in the output directory\n");
+    EXPECT_EQ(fs::file_size(inside + "/a.jpg"), size) << folder;
+    EXPECT_FALSE(fs::exists(site + "/index.htm")) << folder;
+  }
+}
+
+// A recursive scan never takes a gallery's own images as pictures: not this build's output
+// inside the input, nor another gallery's output folder, nor one an older version left its
+// record in.
+TEST_F(CliBuild, RecursiveBuildSkipsOutputFolders) {
+  const std::string out = src_ + "/gallery";
+  for (int run = 0; run < 3; ++run) {
+    Cli c = Run("-r " + Quote(src_) + " -o " + Quote(out));
+    ASSERT_EQ(c.code, 0) << c.err;
+    EXPECT_THAT(c.out, HasSubstr("Built 3 pictures: ")) << run;
+  }
+  ASSERT_EQ(Run(Quote(src_) + " -o " + Quote(src_ + "/web/trip")).code, 0);
+  fs::create_directories(src_ + "/old/images");
+  fs::copy_file(src_ + "/beach.jpg", src_ + "/old/images/beach.jpg");
+  std::ofstream(src_ + "/old/.tamo-build") << "# earlier build\n";
+  fs::create_directories(src_ + "/more");
+  fs::copy_file(src_ + "/beach.jpg", src_ + "/more/dune.jpg");
+  Cli c = Run("-r " + Quote(src_) + " -o " + Quote(out));
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_THAT(c.out, HasSubstr("Built 4 pictures: "));
+}
+
+// Another build writing into the folder is waited for, or refused with --no-wait: two at once
+// would leave a mixed gallery.
+TEST_F(CliBuild, OneBuildAtATimeIntoAFolder) {
+  Result<std::unique_ptr<BuildStore>> held = BuildStore::Open(out_ + "/", false);
+  ASSERT_TRUE(held.ok()) << held.error().message;
+  Cli c = Build("--no-wait");
+  EXPECT_EQ(c.code, 1);
+  EXPECT_EQ(c.err, "tamo-cli: another build is writing into " + out_ + "\n");
+  EXPECT_FALSE(fs::exists(out_ + "/index.htm"));
+
+  const std::string err = dir_ + "/waiting";
+  pid_t pid = fork();
+  if (pid == 0) {
+    const std::string command =
+        kCli + " build " + Quote(src_) + " -o " + Quote(out_) + " 2>" + Quote(err) + " >/dev/null";
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  auto said = [&] {
+    std::ifstream f(err);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  for (int i = 0; i < 3000 && said().empty(); ++i) usleep(10000);
+  EXPECT_EQ(said(), "tamo-cli: waiting for another build into " + out_ + "\n");
+  EXPECT_FALSE(fs::exists(out_ + "/index.htm"));  // nothing written while the other one runs
+  held.value().reset();
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said();
+  EXPECT_TRUE(fs::exists(out_ + "/index.htm"));
+}
+
+// An older version kept the record, with every picture's metadata, inside the gallery: it is
+// read once, so that --changed goes on working, and then removed.
+TEST_F(CliBuild, OldRecordInTheGalleryIsTakenOverAndRemoved) {
+  ASSERT_EQ(Build("--changed").code, 0);
+  fs::rename(SnapshotPathFor(out_), out_ + "/.tamo-build");
+  Age();
+  Cli c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_EQ(Rewritten()["images"], 0);  // the old record said the images are up to date
+  EXPECT_FALSE(fs::exists(out_ + "/.tamo-build"));
+  EXPECT_TRUE(fs::exists(SnapshotPathFor(out_)));
 }
 
 TEST_F(CliBuild, OneJobAndEightJobsWriteTheSameBytes) {
@@ -356,7 +472,7 @@ TEST_F(CliBuild, ChangedShowsTheMetadataTheLastRunKept) {
   };
   const std::string page = out_ + "/pages/alpine_lake.htm";
   ASSERT_THAT(read(page), HasSubstr("Fieldmaster 24"));
-  const std::string snapshot = out_ + "/.tamo-build";
+  const std::string snapshot = SnapshotPathFor(out_);
   std::string kept = read(snapshot);
   ASSERT_THAT(kept, HasSubstr("[metadata]"));
   // The kept value, not the file's, reaches the page.
