@@ -88,8 +88,9 @@ function(tamo_add_gtest)
     TAMO_STAGE_BIN="${TAMO_STAGE_BIN}")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   # fontconfig loses a few bytes while it parses the font configuration (tests/lsan.supp).
+  # Builds keep their records in the cache folder: the tests' own, not the user's.
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "TAMO_DATA_DIR=${TAMO_STAGE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+    ENVIRONMENT "TAMO_DATA_DIR=${TAMO_STAGE_DIR};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   if(TARGET tamo_data)
     add_dependencies(${T_NAME} tamo_data)
   endif()

@@ -223,7 +223,12 @@ int RunBuild(int argc, char** argv) {
         snapshots.kinds[kFullBuild].reset();  // the next --changed build remakes everything
         snapshots.kinds[kFirstPageBuild].reset();
       }
-      (void)(*store)->Write(snapshots);
+      // A build refused before it wrote anything leaves no record: the record marks the
+      // folder as a gallery, which folder scans then skip.
+      if (!snapshots.written.empty() || snapshots.kinds[kFullBuild] ||
+          snapshots.kinds[kFirstPageBuild]) {
+        (void)(*store)->Write(snapshots);
+      }
       PrintError(result == BuildResult::kFailed ? std::string(kCantGenerateGallery) + " " + error
                                                 : std::string("build cancelled"));
       return 1;

@@ -51,6 +51,8 @@ std::string WithName(std::string_view format, const std::string& name) {
   return std::string(format.substr(0, at)) + name + std::string(format.substr(at + 2));
 }
 
+std::string InputInOutput(const std::string& path) { return WithName(kInputInOutputFolder, path); }
+
 // The first file-name setting that holds a folder level: such a name could lead out of the
 // output folder, and inside it would name a folder the build never makes.
 std::optional<std::string_view> NameLeavingFolder(const AdvancedSettings& s) {
@@ -114,8 +116,9 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   // No input may lie where the build writes or clears: it would be overwritten or deleted, and
   // a later scan of its folder would take the gallery's own images as pictures.
   if (std::optional<std::string> input = FirstInputInOutput(ctx)) {
-    return Fail(error, "Input file " + *input + " is located in the output directory");
+    return Fail(error, InputInOutput(*input));
   }
+  const size_t checked_copies = ctx.copy_list.size();
 
   if (std::optional<std::string> e = CreateBuildFolder(ctx.output_folder)) return Fail(error, *e);
 
@@ -196,6 +199,10 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
     if (!st) return finish(Fail(error, st.message()));
   }
 
+  // The page writers add the slide show's files to the copy list.
+  if (std::optional<std::string> input = FirstInputInOutput(ctx, false, checked_copies)) {
+    return finish(Fail(error, InputInOutput(*input)));
+  }
   CopyExtraFiles(ctx, gate, stats ? &stats->files_copied : nullptr);
 
   if (env.progress && env.progress(100)) return finish(BuildResult::kCancelled);

@@ -12,7 +12,8 @@
 
 namespace tamo {
 
-std::optional<std::string> FirstInputInOutput(const BuildContext& ctx) {
+std::optional<std::string> FirstInputInOutput(const BuildContext& ctx, bool with_pictures,
+                                              size_t first_copy) {
   std::vector<std::string> roots{ResolvedPath(ctx.output_folder)};
   for (FolderRoleIndex role : {kImagesFolder, kThumbsFolder, kPagesFolder, kGraphicsFolder}) {
     std::string_view name = ctx.RoleFolder(role);
@@ -36,11 +37,13 @@ std::optional<std::string> FirstInputInOutput(const BuildContext& ctx) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && below_a_root(ResolvedPath(path));
   };
-  for (const PictureEntry* p : ctx.pictures) {
-    if (inside(p->source_path)) return p->source_path;
+  if (with_pictures) {
+    for (const PictureEntry* p : ctx.pictures) {
+      if (inside(p->source_path)) return p->source_path;
+    }
   }
-  for (const ExtraFile& f : ctx.copy_list) {
-    if (inside(f.source)) return f.source;
+  for (size_t i = first_copy; i < ctx.copy_list.size(); ++i) {
+    if (inside(ctx.copy_list[i].source)) return ctx.copy_list[i].source;
   }
   return std::nullopt;
 }

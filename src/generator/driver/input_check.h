@@ -11,7 +11,10 @@
 
 namespace tamo {
 
-// The first such input, pictures in gallery order before the copy list, or none.
-std::optional<std::string> FirstInputInOutput(const BuildContext& ctx);
+// The first such input, pictures in gallery order before the copy list entries from
+// `first_copy` on, or none. `with_pictures` false checks only those copy list entries (the ones
+// the page writers added).
+std::optional<std::string> FirstInputInOutput(const BuildContext& ctx, bool with_pictures = true,
+                                              size_t first_copy = 0);
 
 }  // namespace tamo

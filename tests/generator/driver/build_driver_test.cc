@@ -187,6 +187,16 @@ TEST_F(BuildFixture, BackgroundImageInTheOutputFolderFails) {
   EXPECT_FALSE(Exists("images/p0.jpg"));
 }
 
+TEST_F(BuildFixture, ButtonInTheGraphicsFolderFails) {
+  AddPictures(1);
+  const std::string button = MakePicture("out/graphics/next.gif", "xc:red", "20x20");
+  const std::string bytes = ReadFile(button);
+  SetText(doc().workspace().layout().navigation.image[3], button);
+  EXPECT_EQ(Build(kBuildAll), BuildResult::kFailed);
+  EXPECT_EQ(error_, "Input file " + button + " is located in the output directory");
+  EXPECT_EQ(ReadFile(button), bytes);
+}
+
 TEST_F(BuildFixture, BackgroundImagesAreCopiedIntoGraphics) {
   AddPictures(1);
   advanced().use_background_image = 1;

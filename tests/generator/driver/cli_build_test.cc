@@ -292,6 +292,8 @@ TEST_F(CliBuild, PicturesInsideTheOutputAreRefused) {
                          "/a.jpg is located in the output directory\n");
     EXPECT_EQ(fs::file_size(inside + "/a.jpg"), size) << folder;
     EXPECT_FALSE(fs::exists(site + "/index.htm")) << folder;
+    // Nor is the folder taken for a gallery that later scans would skip.
+    EXPECT_FALSE(fs::exists(SnapshotPathFor(site))) << folder;
   }
 }
 
