@@ -4,6 +4,7 @@
 #include "generator/driver/build_snapshot.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -130,6 +131,23 @@ TEST_F(Snapshot, FileKeepsBothKindsExactly) {
   EXPECT_EQ(*back.kinds[0], *file.kinds[0]);
   EXPECT_EQ(*back.kinds[1], *file.kinds[1]);
   EXPECT_EQ(ChangedOnlyRequest(back.kinds[1], Take()), kBuildPages);
+}
+
+// Each gallery's written files, with names that would break the line format, come back as
+// they were; a record of another folder is not taken for this one's.
+TEST_F(Snapshot, FileKeepsTheWrittenFilesOfEachGallery) {
+  SnapshotFile file;
+  file.output_folder = dir_ + "/out";
+  file.written["pictures\n/home/me/Trip"] = {"index.htm", "images/a=b%20\nc.jpg"};
+  file.written["workspace\n/home/me/trip.gw"] = {"pages/x.htm"};
+  const std::string path = dir_ + "/snap";
+  ASSERT_TRUE(WriteSnapshotFile(path, file));
+  SnapshotFile back = ReadSnapshotFile(path);
+  EXPECT_EQ(back.output_folder, file.output_folder);
+  EXPECT_EQ(back.written, file.written);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // it holds the pictures' metadata
 }
 
 TEST_F(Snapshot, OnlyTheFullKindWritten) {
