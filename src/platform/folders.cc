@@ -9,6 +9,10 @@
 
 #include "platform/paths.h"
 
+#ifndef TAMO_DATA_FROM_BIN
+#define TAMO_DATA_FROM_BIN "../share/tamo"
+#endif
+
 namespace tamo {
 
 static std::string Env(const char* name) {
@@ -29,6 +33,10 @@ std::string InstallationFolder() {
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "/usr/share/tamo";
+  // The build's staged tree always has share/tamo beside bin/; an installation follows the
+  // data folder it was configured with.
+  std::filesystem::path installed = (exe.parent_path() / TAMO_DATA_FROM_BIN).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed.string();
   return (exe.parent_path().parent_path() / "share" / "tamo").string();
 }
 

@@ -90,28 +90,39 @@ TEST_F(DataFileTest, TruncatedCompressedDataFails) {
 
 TEST_F(DataFileTest, AGoodDataFileLoadsCompressedAndUncompressed) {
   const std::vector<uint8_t> library = Read(RESAMPLER_LIBRARY_PATH);
-  for (bool compress : {true, false}) {
-    SCOPED_TRACE(compress ? "compressed" : "stored");
-    const std::string path = Write("bitmaps.dat", Pack(library, compress));
-    Result<std::unique_ptr<ResamplerLibrary>> loaded = ResamplerLibrary::Load(path);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().message;
-    const std::string temp = loaded.value()->temporary_file();
-    const std::string name = temp.substr(temp.rfind('/') + 1);
-    EXPECT_EQ(name.substr(0, 3), "$$$");
-    struct stat st {};
-    ASSERT_EQ(stat(temp.substr(0, temp.rfind('/')).c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    ASSERT_EQ(access(temp.c_str(), F_OK), 0);
+  using From = ResamplerLibrary::LoadFrom;
+  for (From from : {From::kMemoryFirst, From::kTemporaryFileOnly}) {
+    for (bool compress : {true, false}) {
+      const bool memory = from == From::kMemoryFirst;
+      SCOPED_TRACE(std::string(compress ? "compressed" : "stored") + (memory ? ", memory" : ""));
+      const std::string path = Write("bitmaps.dat", Pack(library, compress));
+      Result<std::unique_ptr<ResamplerLibrary>> loaded = ResamplerLibrary::Load(path, from);
+      ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+      const std::string temp = loaded.value()->temporary_file();
+      if (memory) {
+        EXPECT_EQ(temp, "");
+        EXPECT_EQ(loaded.value()->loaded_from().rfind("/proc/self/fd/", 0), 0u);
+      } else {
+        const std::string name = temp.substr(temp.rfind('/') + 1);
+        EXPECT_EQ(name.substr(0, 3), "$$$");
+        struct stat st {};
+        ASSERT_EQ(stat(temp.substr(0, temp.rfind('/')).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        ASSERT_EQ(access(temp.c_str(), F_OK), 0);
+      }
 
-    ImageBuffer src, dst;
-    ASSERT_TRUE(src.Allocate(4, 4));
-    ASSERT_TRUE(dst.Allocate(2, 2));
-    std::fill_n(src.Row(0), 16, 0xFF336699u);
-    EXPECT_EQ(loaded.value()->Resample(src, dst), 0);
-    EXPECT_EQ(dst.At(1, 1), 0xFF336699u);
+      ImageBuffer src, dst;
+      ASSERT_TRUE(src.Allocate(4, 4));
+      ASSERT_TRUE(dst.Allocate(2, 2));
+      std::fill_n(src.Row(0), 16, 0xFF336699u);
+      EXPECT_EQ(loaded.value()->Resample(src, dst), 0);
+      EXPECT_EQ(dst.At(1, 1), 0xFF336699u);
 
-    loaded.value().reset();  // unloading deletes the temporary file
-    EXPECT_NE(access(temp.c_str(), F_OK), 0);
+      loaded.value().reset();  // unloading deletes the temporary file
+      if (!memory) {
+        EXPECT_NE(access(temp.c_str(), F_OK), 0);
+      }
+    }
   }
   // The staged installation file is the compressed form.
   const std::vector<uint8_t> staged = Read(std::string(TAMO_STAGE_DIR) + "/bitmaps.dat");
@@ -166,11 +177,15 @@ TEST_F(DataFileTest, FailedLoadsLeaveNoTemporaryFilesBehind) {
   closedir(d);
   EXPECT_EQ(entries, 0);
 
-  // No temporary folder can be made: the load fails and says so.
+  // No temporary folder can be made: loading from memory needs none; the temporary file fails
+  // and says so.
   const std::string good = Write("good.dat", Pack(Read(RESAMPLER_LIBRARY_PATH), true));
   setenv("TMPDIR", (dir_ + "/missing").c_str(), 1);
-  Result<std::unique_ptr<ResamplerLibrary>> no_temp = ResamplerLibrary::Load(good);
+  Result<std::unique_ptr<ResamplerLibrary>> from_memory = ResamplerLibrary::Load(good);
+  Result<std::unique_ptr<ResamplerLibrary>> no_temp =
+      ResamplerLibrary::Load(good, ResamplerLibrary::LoadFrom::kTemporaryFileOnly);
   unsetenv("TMPDIR");
+  EXPECT_TRUE(from_memory.ok()) << from_memory.error().message;
   ASSERT_FALSE(no_temp.ok());
   EXPECT_NE(no_temp.error().message.find(good), std::string::npos) << no_temp.error().message;
 }

@@ -1,7 +1,8 @@
 // ResamplerLibrary: the separate resampling library (libtamoresample.so), loaded from the
 // installation's data file "bitmaps.dat": the file is expanded (it may be SZDD-compressed),
-// unscrambled, checked against its CRC-32, written to a private temporary file whose name
-// starts with "$$$" and opened with dlopen. The temporary file lives as long as the object.
+// unscrambled, checked against its CRC-32, written to an anonymous memory file and opened with
+// dlopen. Where a memory file can't be made or loaded, a private temporary file whose name
+// starts with "$$$" takes its place; it lives as long as the object.
 // One loaded library serves every thread: Resample() makes its own context per call, so any
 // number of threads may call it at once on one object.
 #pragma once
@@ -19,7 +20,9 @@ class ResamplerLibrary {
  public:
   // Loads the library from the data file (default: <installation folder>/bitmaps.dat).
   // On failure the message is one line that names the data file and says what went wrong.
-  static Result<std::unique_ptr<ResamplerLibrary>> Load(const std::string& data_file = {});
+  enum class LoadFrom { kMemoryFirst, kTemporaryFileOnly };
+  static Result<std::unique_ptr<ResamplerLibrary>> Load(const std::string& data_file = {},
+                                                        LoadFrom from = LoadFrom::kMemoryFirst);
 
   // Unloads the library and deletes its temporary file.
   ~ResamplerLibrary();
@@ -37,8 +40,11 @@ class ResamplerLibrary {
   int Resample(const uint8_t* src, int src_width, int src_height, uint8_t* dst, int dst_width,
                int dst_height) const;
 
-  // The path of the temporary file the library was loaded from.
+  // The path of the temporary file the library was loaded from; "" when it was loaded from
+  // memory.
   const std::string& temporary_file() const;
+  // The path dlopen opened: "/proc/self/fd/N" for a memory file, else the temporary file.
+  const std::string& loaded_from() const;
 
   // Made by Load(); Impl is known only to the loader.
   struct Impl;

@@ -1,9 +1,12 @@
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "imaging/resize/resampler.h"
 #include "platform/file_io.h"
@@ -29,17 +32,90 @@ struct ResamplerLibrary::Impl {
   InitFn init = nullptr;
   ResizeFn resize = nullptr;
   CloseFn close = nullptr;
+  int memory_fd = -1;       // the anonymous memory file the library was loaded from
+  std::string loaded_from;  // the path dlopen was given
   std::string temp_file;
   std::string temp_folder;
 
   ~Impl() {
     if (handle) dlclose(handle);
+    // Kept open while the library is loaded: the loader knows libraries by their path, and a
+    // reused descriptor number would give a later load the old library.
+    if (memory_fd >= 0) ::close(memory_fd);
+    RemoveTemporaryFile();
+  }
+
+  void RemoveTemporaryFile() {
     if (!temp_file.empty()) unlink(temp_file.c_str());
     if (!temp_folder.empty()) rmdir(temp_folder.c_str());
+    temp_file.clear();
+    temp_folder.clear();
   }
 };
 
-Result<std::unique_ptr<ResamplerLibrary>> ResamplerLibrary::Load(const std::string& data_file) {
+namespace {
+
+std::string Errno(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool WriteAll(int fd, std::span<const uint8_t> bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<size_t>(w);
+  }
+  return true;
+}
+
+std::string DlError() {
+  const char* why = dlerror();
+  return why ? why : "unknown error";
+}
+
+// Loads the library from an anonymous memory file, which no mount option can forbid running
+// (a temporary folder mounted noexec is common on hardened systems). Returns "" or the reason.
+std::string LoadFromMemory(std::span<const uint8_t> bytes, ResamplerLibrary::Impl& impl) {
+#ifndef MFD_EXEC
+  constexpr unsigned kMfdExec = 0x10;  // kernels from 6.3 on: ask for an executable file
+#else
+  constexpr unsigned kMfdExec = MFD_EXEC;
+#endif
+  int fd = memfd_create("$$$tamoresample", MFD_CLOEXEC | kMfdExec);
+  if (fd < 0 && errno == EINVAL) fd = memfd_create("$$$tamoresample", MFD_CLOEXEC);
+  if (fd < 0) return Errno("can't create a memory file");
+  impl.memory_fd = fd;
+  if (!WriteAll(fd, bytes)) return Errno("can't write the memory file");
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  impl.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!impl.handle) return DlError();
+  impl.loaded_from = std::move(path);
+  return {};
+}
+
+// Loads the library from a private temporary file whose name starts with "$$$".
+std::string LoadFromTemporaryFile(std::span<const uint8_t> bytes, ResamplerLibrary::Impl& impl) {
+  Result<std::string> folder = MakePrivateTempFolder("tamo-resample-");
+  if (!folder) return folder.error().message;
+  impl.temp_folder = folder.value();
+  std::string name = JoinPath(impl.temp_folder, "$$$XXXXXX");
+  int fd = mkstemp(name.data());
+  if (fd < 0) return Errno("can't create a temporary file");
+  impl.temp_file = name;
+  bool written = WriteAll(fd, bytes);
+  std::string why = written ? "" : Errno("can't write the temporary file");
+  if (close(fd) != 0 && written) why = Errno("can't write the temporary file");
+  if (!why.empty()) return why;
+  impl.handle = dlopen(impl.temp_file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!impl.handle) return DlError();
+  impl.loaded_from = impl.temp_file;
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<ResamplerLibrary>> ResamplerLibrary::Load(const std::string& data_file,
+                                                                 LoadFrom from) {
   const std::string path =
       data_file.empty() ? JoinPath(InstallationFolder(), kDataFileName) : data_file;
   auto fail = [&](const std::string& why) -> Result<std::unique_ptr<ResamplerLibrary>> {
@@ -62,34 +138,26 @@ Result<std::unique_ptr<ResamplerLibrary>> ResamplerLibrary::Load(const std::stri
     return fail("the file is damaged (checksum mismatch)");
   }
 
-  // 4. A private temporary file, then dlopen.
+  // 4. An anonymous memory file, else a private temporary file; then dlopen.
   auto impl = std::make_unique<Impl>();
-  Result<std::string> folder = MakePrivateTempFolder("tamo-resample-");
-  if (!folder) return fail(folder.error().message);
-  impl->temp_folder = folder.value();
-  std::string name = JoinPath(impl->temp_folder, "$$$XXXXXX");
-  int fd = mkstemp(name.data());
-  if (fd < 0) return fail(std::string("can't create a temporary file: ") + std::strerror(errno));
-  impl->temp_file = name;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      int err = errno;
-      close(fd);
-      return fail(std::string("can't write the temporary file: ") + std::strerror(err));
+  std::string memory_why;
+  if (from == LoadFrom::kMemoryFirst) {
+    memory_why = LoadFromMemory(bytes, *impl);
+    if (!impl->handle && impl->memory_fd >= 0) {
+      ::close(impl->memory_fd);
+      impl->memory_fd = -1;
     }
-    done += static_cast<size_t>(w);
   }
-  if (close(fd) != 0) return fail("can't write the temporary file");
-  std::vector<uint8_t>().swap(bytes);
-
-  impl->handle = dlopen(impl->temp_file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!impl->handle) {
-    const char* why = dlerror();
-    return fail(std::string("not a loadable library: ") + (why ? why : "unknown error"));
+    std::string temp_why = LoadFromTemporaryFile(bytes, *impl);
+    if (!impl->handle) {
+      impl->RemoveTemporaryFile();
+      std::string why = "not a loadable library: " + temp_why;
+      if (!memory_why.empty()) why += " (from memory: " + memory_why + ")";
+      return fail(why);
+    }
   }
+  std::vector<uint8_t>().swap(bytes);
 
   // 5. All four exports must be there; only three are called.
   for (const char* symbol : {"resize_init", "resize", "resize_close", "resize_get_tabs"}) {
@@ -106,6 +174,8 @@ ResamplerLibrary::ResamplerLibrary(std::unique_ptr<Impl> impl) : impl_(std::move
 ResamplerLibrary::~ResamplerLibrary() = default;
 
 const std::string& ResamplerLibrary::temporary_file() const { return impl_->temp_file; }
+
+const std::string& ResamplerLibrary::loaded_from() const { return impl_->loaded_from; }
 
 int ResamplerLibrary::Resample(const uint8_t* src, int src_width, int src_height, uint8_t* dst,
                                int dst_width, int dst_height) const {

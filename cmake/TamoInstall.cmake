@@ -1,0 +1,30 @@
+# What `cmake --install` puts where: the programs in bin/, the installation data in
+# share/tamo/ (found by the programs relative to their own folder), the manual pages and the
+# shell completions where man and the shells look for them.
+include(GNUInstallDirs)
+
+install(TARGETS tamo-cli tamo-cli-upload RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+# The staged tree is complete once tamo_data is built; the resampling library itself travels
+# packed inside bitmaps.dat.
+install(DIRECTORY "${TAMO_STAGE_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/tamo"
+        USE_SOURCE_PERMISSIONS)
+
+set(TAMO_MAN_PAGES "${PROJECT_SOURCE_DIR}/data/man/tamo-cli.1")
+foreach(page IN LISTS TAMO_MAN_PAGES)
+  if(EXISTS "${page}")
+    install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  endif()
+endforeach()
+
+set(completions "${PROJECT_SOURCE_DIR}/data/completions")
+if(EXISTS "${completions}/tamo-cli.bash")
+  install(FILES "${completions}/tamo-cli.bash" RENAME tamo-cli
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions")
+endif()
+if(EXISTS "${completions}/_tamo-cli")
+  install(FILES "${completions}/_tamo-cli" DESTINATION "${CMAKE_INSTALL_DATADIR}/zsh/site-functions")
+endif()
+if(EXISTS "${completions}/tamo-cli.fish")
+  install(FILES "${completions}/tamo-cli.fish"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
+endif()

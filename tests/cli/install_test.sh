@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and builds the sample pictures with the installed
+# tamo-cli, outside the build tree and without TAMO_DATA_DIR; then builds once more with a
+# temporary folder mounted noexec, where the resampling library must still load.
+set -euo pipefail
+build=$1
+samples=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/tamo-install-test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+unset TAMO_DATA_DIR
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+  XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME"
+
+fail() { echo "install test: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+prefix=$work/prefix
+[ -x "$prefix/bin/tamo-cli" ] || fail "no bin/tamo-cli"
+[ -x "$prefix/bin/tamo-cli-upload" ] || fail "no bin/tamo-cli-upload"
+for f in bitmaps.dat default.gs fd.gs lake.jpg templates/t_index.htm; do
+  [ -e "$prefix/share/tamo/$f" ] || fail "no share/tamo/$f"
+done
+
+# A copy of a few samples: the installed program must not need the build tree.
+mkdir -p "$work/pictures"
+ls "$samples"/*.jpg | head -n 4 | xargs -I{} cp {} "$work/pictures/"
+"$prefix/bin/tamo-cli" build "$work/pictures" -o "$work/out" -q
+[ -s "$work/out/index.htm" ] || fail "the installed tamo-cli built no index page"
+[ "$(ls "$work/out/images" | wc -l)" -eq 4 ] || fail "expected 4 images in $work/out/images"
+
+# A noexec temporary folder (common on hardened systems). Needs a mount namespace; skipped
+# where none can be made.
+if unshare -rm true 2>/dev/null; then
+  mkdir -p "$work/noexec"
+  unshare -rm bash -c '
+    set -e
+    mount -t tmpfs -o noexec,size=16m tmpfs "$1"
+    TMPDIR="$1" "$2/bin/tamo-cli" build "$3" -o "$4" -q --rebuild-all
+  ' _ "$work/noexec" "$prefix" "$work/pictures" "$work/out-noexec" ||
+    fail "a build with a noexec TMPDIR failed"
+  [ "$(ls "$work/out-noexec/images" | wc -l)" -eq 4 ] || fail "noexec build made no images"
+else
+  echo "install test: no mount namespace here; the noexec case is skipped"
+fi
+echo "install test: ok"
