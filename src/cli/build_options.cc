@@ -26,6 +26,14 @@ std::string Absolute(const std::string& path) {
   return ec ? path : p.lexically_normal().string();
 }
 
+// The name of the first input, "/photos/Trip/" giving "Trip".
+std::string InputName(const std::vector<std::string>& inputs) {
+  if (inputs.empty()) return {};
+  std::string path = Absolute(inputs.front());
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return std::string(FileNamePart(path));
+}
+
 }  // namespace
 
 Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
@@ -194,7 +202,8 @@ Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
       (HasExtension(o.inputs.front(), ".gw") || HasExtension(o.inputs.front(), ".gs"))) {
     return OpenWorkspace(o);
   }
-  std::string output = o.output.empty() ? DefaultOutputFolder() : o.output;
+  // Without -o each gallery gets a folder named after its (first) input.
+  std::string output = o.output.empty() ? GalleryOutputFolder(InputName(o.inputs)) : o.output;
   Result<std::unique_ptr<GalleryDocument>> doc =
       GalleryDocument::Create(InstallationFolder(), Absolute(output));
   if (!doc.ok()) return doc.error();

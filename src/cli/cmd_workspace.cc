@@ -293,6 +293,15 @@ int RunNew(int argc, char** argv) {
       return 1;
     }
   }
+  // A new workspace gets an output folder of its own, named after it, unless its settings
+  // chose one.
+  Workspace& ws = doc->workspace();
+  if (KindOf(path) == DocumentKind::kWorkspace && ws.output_folder() == DefaultOutputFolder()) {
+    if (Status s = ws.SetOutputFolder(GalleryOutputFolder(StemOf(path))); !s) {
+      PrintError(s.message());
+      return 1;
+    }
+  }
   int added = 0;
   if (!AddPictures(*doc, items, recursive, &added)) return 1;
   if (int rc = Save(*doc, path); rc != 0) return rc;
@@ -323,6 +332,15 @@ int RunAdd(int argc, char** argv) {
   }
   auto doc = OpenWorkspace(path);
   if (!doc) return 1;
+  // A new workspace gets an output folder of its own, named after it, unless its settings
+  // chose one.
+  Workspace& ws = doc->workspace();
+  if (KindOf(path) == DocumentKind::kWorkspace && ws.output_folder() == DefaultOutputFolder()) {
+    if (Status s = ws.SetOutputFolder(GalleryOutputFolder(StemOf(path))); !s) {
+      PrintError(s.message());
+      return 1;
+    }
+  }
   int added = 0;
   if (!AddPictures(*doc, items, recursive, &added)) return 1;
   if (int rc = Save(*doc, path); rc != 0) return rc;

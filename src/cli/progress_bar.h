@@ -1,11 +1,18 @@
 // A one-line progress bar on stderr for long jobs: percentage, items done of the total,
-// elapsed time and an estimate of what is left. Drawn only when stderr is a terminal.
+// elapsed time and an estimate of what is left. Drawn only when stderr is a terminal, always
+// narrower than the terminal so that it is redrawn in place at any width.
 #pragma once
 
 #include <chrono>
 #include <string>
 
 namespace tamo::cli {
+
+// The bar's line for a terminal of `columns` columns: at most columns - 1 characters (a line
+// that reaches the last column wraps on some terminals). The bar shrinks first, then the
+// estimate and the clock are left out, then the line is cut.
+std::string FormatProgressLine(const std::string& label, int percent, int done, int total,
+                               double elapsed_seconds, int columns);
 
 class ProgressBar {
  public:

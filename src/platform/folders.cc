@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_io.h"
 #include "platform/paths.h"
 
 #ifndef TAMO_DATA_FROM_BIN
@@ -52,10 +53,47 @@ std::string ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".config"); }
 
 std::string CacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache"); }
 
-std::string DefaultOutputFolder() {
+// XDG_PICTURES_DIR from the user's user-dirs.dirs: lines of NAME="$HOME/path" or
+// NAME="/path"; "" when the file does not name it.
+static std::string PicturesFolderFromUserDirs() {
+  std::string config = Env("XDG_CONFIG_HOME");
+  if (config.empty() || config.front() != '/') config = JoinPath(HomeFolder(), ".config");
+  Result<std::vector<uint8_t>> file = ReadWholeFile(JoinPath(config, "user-dirs.dirs"), 1 << 16);
+  if (!file.ok()) return {};
+  std::string_view text(reinterpret_cast<const char*>(file.value().data()), file.value().size());
+  std::string found;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+    if (!line.starts_with(kKey) || !line.ends_with('"') || line.size() < kKey.size() + 1) continue;
+    std::string_view value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+    if (value == "$HOME") {
+      found = HomeFolder();
+    } else if (value.starts_with("$HOME/")) {
+      found = JoinPath(HomeFolder(), value.substr(6));
+    } else if (value.starts_with('/')) {
+      found = std::string(value);
+    }
+  }
+  return found;
+}
+
+std::string PicturesFolder() {
   std::string pictures = Env("XDG_PICTURES_DIR");
-  if (pictures.empty() || pictures.front() != '/') pictures = JoinPath(HomeFolder(), "Pictures");
-  return JoinPath(pictures, "Tamo/output");
+  if (pictures.empty() || pictures.front() != '/') pictures = PicturesFolderFromUserDirs();
+  if (pictures.empty()) pictures = JoinPath(HomeFolder(), "Pictures");
+  return pictures;
+}
+
+std::string DefaultOutputFolder() { return JoinPath(PicturesFolder(), "Tamo/output"); }
+
+std::string GalleryOutputFolder(std::string_view name) {
+  std::string folder;
+  for (char c : name) folder.push_back(c == '/' || c == '\\' ? '_' : c);
+  if (folder.empty() || folder == "." || folder == "..") folder = "output";
+  return JoinPath(JoinPath(PicturesFolder(), "Tamo"), folder);
 }
 
 }  // namespace tamo

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tamo {
 
@@ -22,8 +23,16 @@ std::string ConfigFolder();
 // past builds). Not created here.
 std::string CacheFolder();
 
-// $XDG_PICTURES_DIR/Tamo/output, else ~/Pictures/Tamo/output.
+// The user's pictures folder: $XDG_PICTURES_DIR, else the one user-dirs.dirs names (in
+// $XDG_CONFIG_HOME, default ~/.config), else ~/Pictures.
+std::string PicturesFolder();
+
+// <pictures folder>/Tamo/output: the desktop program's default output folder.
 std::string DefaultOutputFolder();
+
+// <pictures folder>/Tamo/NAME, with "/" in NAME made "_": a gallery's own default output
+// folder, so that galleries built without one named do not share a folder.
+std::string GalleryOutputFolder(std::string_view name);
 
 // The user's home folder ($HOME, else the password database entry).
 std::string HomeFolder();

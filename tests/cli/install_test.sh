@@ -29,6 +29,16 @@ ls "$samples"/*.jpg | head -n 4 | xargs -I{} cp {} "$work/pictures/"
 [ -s "$work/out/index.htm" ] || fail "the installed tamo-cli built no index page"
 [ "$(ls "$work/out/images" | wc -l)" -eq 4 ] || fail "expected 4 images in $work/out/images"
 
+# Without -o a gallery goes into a folder of its own below the pictures folder that
+# user-dirs.dirs names; a new workspace names its own likewise.
+mkdir -p "$XDG_CONFIG_HOME"
+echo 'XDG_PICTURES_DIR="$HOME/Bilder"' >"$XDG_CONFIG_HOME/user-dirs.dirs"
+"$prefix/bin/tamo-cli" build "$work/pictures/" -q
+[ -s "$HOME/Bilder/Tamo/pictures/index.htm" ] || fail "no gallery in ~/Bilder/Tamo/pictures"
+"$prefix/bin/tamo-cli" new "$work/trip.gw" "$work/pictures" >/dev/null
+"$prefix/bin/tamo-cli" show "$work/trip.gw" | grep -q "$HOME/Bilder/Tamo/trip" ||
+  fail "a new workspace's output folder is not ~/Bilder/Tamo/trip"
+
 # A noexec temporary folder (common on hardened systems). Needs a mount namespace; skipped
 # where none can be made.
 if unshare -rm true 2>/dev/null; then

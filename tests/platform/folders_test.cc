@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include "platform/file_io.h"
 
 namespace tamo {
 namespace {
@@ -51,6 +56,40 @@ TEST(FoldersTest, XdgAndOverrides) {
   }
   ScopedEnv inst("TAMO_DATA_DIR", "/opt/tamo-data");
   EXPECT_EQ(InstallationFolder(), "/opt/tamo-data");
+}
+
+TEST(FoldersTest, PicturesFolderFromUserDirs) {
+  Result<std::string> home = MakePrivateTempFolder("folders-test-");
+  ASSERT_TRUE(home.ok());
+  ScopedEnv h("HOME", home.value().c_str()), c("XDG_CONFIG_HOME", nullptr),
+      p("XDG_PICTURES_DIR", nullptr);
+  const std::string dirs = home.value() + "/.config/user-dirs.dirs";
+  ASSERT_EQ(mkdir((home.value() + "/.config").c_str(), 0700), 0);
+  struct Case {
+    const char* file;
+    std::string pictures;
+  };
+  const Case cases[] = {
+      {"", home.value() + "/Pictures"},
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+       "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n",
+       home.value() + "/Bilder"},
+      {"XDG_PICTURES_DIR=\"/srv/photos\"\n", "/srv/photos"},
+      {"XDG_PICTURES_DIR=\"relative/not/allowed\"\n", home.value() + "/Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME\"", home.value()},
+  };
+  for (const Case& k : cases) {
+    std::ofstream(dirs) << k.file;
+    EXPECT_EQ(PicturesFolder(), k.pictures) << k.file;
+    EXPECT_EQ(DefaultOutputFolder(), k.pictures + "/Tamo/output") << k.file;
+  }
+  // The environment wins over the file.
+  ScopedEnv env("XDG_PICTURES_DIR", "/x/pics");
+  EXPECT_EQ(PicturesFolder(), "/x/pics");
+  EXPECT_EQ(GalleryOutputFolder("Trip 2026"), "/x/pics/Tamo/Trip 2026");
+  EXPECT_EQ(GalleryOutputFolder("a/b"), "/x/pics/Tamo/a_b");
+  EXPECT_EQ(GalleryOutputFolder(".."), "/x/pics/Tamo/output");
+  std::filesystem::remove_all(home.value());
 }
 
 TEST(FoldersTest, InstallationFolderBesideProgram) {
