@@ -2,14 +2,17 @@
 // workspace file, with the build kinds of the desktop program, a progress bar on a terminal,
 // Ctrl-C as cancel, and --changed builds that remake only what changed since the last run.
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -36,6 +39,9 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 
+// The shell's code for a program ended by SIGINT.
+constexpr int kExitInterrupted = 130;
+
 extern "C" void OnInterrupt(int) {
   g_interrupted = true;
   // A second Ctrl-C ends the program at once.
@@ -59,7 +65,8 @@ constexpr char kBuildHelp[] =
     "  --set KEY=VALUE       change a setting for this build (repeatable)\n"
     "  --set-list            list every setting with its type, default and meaning\n"
     "  -j, --jobs N          pictures made at once (default: one per core)\n"
-    "  --open                open the gallery in the browser when it is built\n"
+    "  --open                open the gallery in the browser when it is built (a browser that\n"
+    "                        can't be started is reported; the exit code stays the build's)\n"
     "  --no-wait             fail at once when another build is writing into OUT (default:\n"
     "                        wait for it to finish)\n"
     "  -q, --quiet           no progress bar and no summary\n\n"
@@ -89,12 +96,27 @@ OverwriteReply AskOnTerminal(const std::string& path) {
   }
 }
 
-void OpenInBrowser(const std::string& page) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    execlp("xdg-open", "xdg-open", page.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+// Starts xdg-open on the page in a session of its own, its output kept out of the terminal,
+// and does not wait for it (it may run the browser in the foreground). Returns "" or why it
+// could not be started.
+std::string OpenInBrowser(const std::string& page) {
+  posix_spawn_file_actions_t files;
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_init(&files);
+  posix_spawnattr_init(&attr);
+  for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    posix_spawn_file_actions_addopen(&files, fd, "/dev/null",
+                                     fd == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
   }
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  char* const args[] = {const_cast<char*>("xdg-open"), const_cast<char*>(page.c_str()), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawnp(&pid, "xdg-open", &files, &attr, args, environ);
+  posix_spawn_file_actions_destroy(&files);
+  posix_spawnattr_destroy(&attr);
+  if (rc == ENOENT) return "xdg-open was not found; open " + page + " in a browser";
+  if (rc != 0) return std::string("can't start xdg-open: ") + std::strerror(rc);
+  return {};
 }
 
 }  // namespace
@@ -232,6 +254,7 @@ int RunBuild(int argc, char** argv) {
       }
       PrintError(result == BuildResult::kFailed ? std::string(kCantGenerateGallery) + " " + error
                                                 : std::string("build cancelled"));
+      if (result == BuildResult::kCancelled && g_interrupted) return kExitInterrupted;
       return 1;
     case BuildResult::kOk:
       snapshots.kinds[kFullBuild] = now;
@@ -255,7 +278,9 @@ int RunBuild(int argc, char** argv) {
     std::printf("Built %d picture%s: %d files written in %.1f s\n%s\n", total,
                 total == 1 ? "" : "s", stats.files_written(), seconds, start_page.c_str());
   }
-  if (opt.open) OpenInBrowser(start_page);
+  if (opt.open) {
+    if (std::string why = OpenInBrowser(start_page); !why.empty()) PrintError(why);
+  }
   return 0;
 }
 

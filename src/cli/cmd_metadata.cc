@@ -22,8 +22,9 @@ constexpr char kHelp[] =
     "Print the EXIF and IPTC tag values of JPEG pictures as the gallery pages receive them.\n"
     "\n"
     "Options:\n"
-    "  --json      print a JSON array: one object per file with \"file\", \"found\" and \"tags\"\n"
-    "              (all 35 tags, every value a string)\n"
+    "  --json      print a JSON array: one object per file with \"file\", \"opened\",\n"
+    "              \"found\" and \"tags\" (all 35 tags, every value a string); a file that\n"
+    "              cannot be opened has \"opened\": false and the reason in \"error\"\n"
     "  -h, --help  show this help\n"
     "\n"
     "Exit status: 0 when every file could be read (with or without metadata), 1 when a file\n"
@@ -32,6 +33,7 @@ constexpr char kHelp[] =
 struct FileTags {
   std::string path;
   bool opened = true;
+  std::string error;  // why it could not be opened
   bool found = false;
   MetadataTagValues tags;
 };
@@ -41,7 +43,14 @@ std::string JsonReport(const std::vector<FileTags>& files) {
   for (size_t f = 0; f < files.size(); ++f) {
     out += f == 0 ? "\n  {\"file\": \"" : ",\n  {\"file\": \"";
     AppendText(out, files[f].path, Target::Json);
-    out += "\", \"found\": ";
+    out += "\", \"opened\": ";
+    out += files[f].opened ? "true" : "false";
+    if (!files[f].opened) {
+      out += ", \"error\": \"";
+      AppendText(out, files[f].error, Target::Json);
+      out += '"';
+    }
+    out += ", \"found\": ";
     out += files[f].found ? "true" : "false";
     out += ", \"tags\": {";
     for (size_t i = 0; i < kMetadataTagCount; ++i) {
@@ -118,7 +127,8 @@ int RunMetadata(int argc, char** argv) {
     IptcInfo iptc;
     const MetadataScanResult r = ScanPictureMetadata(path, &exif, &iptc);
     if (r.outcome == MetadataScanOutcome::CannotOpen) {
-      PrintError("cannot open '" + path + "': " + std::strerror(r.error_number));
+      file.error = std::strerror(r.error_number);
+      PrintError("cannot open '" + path + "': " + file.error);
       file.opened = false;
       status = 1;
     } else if (r.outcome == MetadataScanOutcome::Found) {

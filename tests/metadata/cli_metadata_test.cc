@@ -26,8 +26,11 @@ constexpr char kFlatten[] =
     "import json,sys\n"
     "files = json.loads(sys.stdin.buffer.read().decode('utf-8'))\n"
     "for i, f in enumerate(files):\n"
-    "  assert list(f.keys()) == ['file', 'found', 'tags'], f.keys()\n"
+    "  keys = ['file', 'opened'] + ([] if f['opened'] else ['error']) + ['found', 'tags']\n"
+    "  assert list(f.keys()) == keys, f.keys()\n"
     "  print(i, 'file', json.dumps(f['file']), sep='\\t')\n"
+    "  print(i, 'opened', json.dumps(f['opened']), sep='\\t')\n"
+    "  if not f['opened']: print(i, 'error', json.dumps(f['error']), sep='\\t')\n"
     "  print(i, 'found', json.dumps(f['found']), sep='\\t')\n"
     "  print(i, 'keys', ','.join(f['tags'].keys()), sep='\\t')\n"
     "  for k, v in f['tags'].items():\n"
@@ -112,7 +115,11 @@ TEST_F(CliMetadata, JsonForGoodHostileMissingAndPlainFiles) {
   EXPECT_TRUE(has("0\texifflashused\t\"\""));
   EXPECT_TRUE(has("0\tiptccity\t\"Z\\ufffdrich\""));
   EXPECT_TRUE(has("0\tiptccopyrightnotice\t\"(c) \\\"Ann\\\" \\\\ Bob\""));
+  // A file that cannot be opened is told apart from one without metadata.
+  EXPECT_TRUE(has("1\topened\tfalse"));
+  EXPECT_TRUE(has("1\terror\t\"No such file or directory\""));
   EXPECT_TRUE(has("1\tfound\tfalse"));
+  EXPECT_TRUE(has("3\topened\ttrue"));
   EXPECT_TRUE(has("1\texifwidth\t\"\""));
   EXPECT_TRUE(has("2\texifcameramake\t\"a\\u0001\\tb\\ufffd\\ufffd(\\u20ac\""));
   EXPECT_TRUE(has("3\tfound\tfalse"));
