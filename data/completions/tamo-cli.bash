@@ -31,7 +31,7 @@ _tamo_cli() {
   case $command in
     build)
       options="--output --recursive --rebuild-all --changed --pages --images --thumbnails
-               --first-page --overwrite --set --set-list --jobs --open --quiet --help"
+               --first-page --overwrite --set --set-list --jobs --open --no-wait --quiet --help"
       case $prev in
         -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --overwrite) COMPREPLY=($(compgen -W "always never ask" -- "$cur")); return ;;

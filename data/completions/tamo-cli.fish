@@ -28,6 +28,7 @@ complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l set -x -a '(tamo-
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l set-list -d 'list every setting'
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -s j -l jobs -x -d 'pictures made at once'
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l open -d 'open in the browser'
+complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l no-wait -d 'fail when another build writes there'
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -s q -l quiet -d 'no progress and no summary'
 complete -c tamo-cli -n '__fish_seen_subcommand_from new' -l style -x -d 'start from a style'
 complete -c tamo-cli -n '__fish_seen_subcommand_from new' -l force -d 'replace an existing file'
