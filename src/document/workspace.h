@@ -76,6 +76,8 @@ class Workspace {
   Status CopyInLayout(std::span<const uint8_t> bytes, int version);
   // True when the layout differs from the one last stored or loaded.
   bool LayoutChanged() const;
+  // The layout as it is becomes the last stored one (after the loader has corrected it).
+  void MarkLayoutStored() { last_stored_layout_ = layout_; }
 
   // Copy-out of the advanced settings for saving; clears SettingsModified.
   AdvancedSettings CopyOutAdvanced();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -41,16 +42,24 @@ class ByteWriter {
   std::vector<uint8_t> bytes_;
 };
 
+// Reads either bytes in memory or a file from its current position. A file is read piece by
+// piece, each piece only after its size has been checked against the bytes left, so a hostile
+// length costs no memory.
 class ByteReader {
  public:
-  explicit ByteReader(std::span<const uint8_t> data) : data_(data) {}
+  explicit ByteReader(std::span<const uint8_t> data) : data_(data), size_(data.size()) {}
+  // `size`: the bytes from the file's position to its end. The file stays the caller's.
+  ByteReader(std::FILE* file, uint64_t size) : file_(file), size_(size) {}
 
-  size_t left() const { return data_.size() - at_; }
-  size_t position() const { return at_; }
+  uint64_t left() const { return size_ - at_; }
+  uint64_t position() const { return at_; }
+  // True when the file could not be read (an I/O error, or a file that shrank meanwhile).
+  bool failed() const { return failed_; }
 
   std::optional<uint8_t> U8() {
-    if (left() < 1) return std::nullopt;
-    return data_[at_++];
+    auto b = Bytes(1);
+    if (!b) return std::nullopt;
+    return (*b)[0];
   }
   std::optional<uint32_t> U32() {
     uint32_t v;
@@ -62,20 +71,30 @@ class ByteReader {
     if (!Copy(&v, 4)) return std::nullopt;
     return v;
   }
-  // The next `size` bytes, or nothing when fewer are left.
-  std::optional<std::span<const uint8_t>> Bytes(size_t size) {
+  // The next `size` bytes, or nothing when fewer are left. The bytes of a file stay valid
+  // until the next read.
+  std::optional<std::span<const uint8_t>> Bytes(uint64_t size) {
     if (left() < size) return std::nullopt;
-    auto out = data_.subspan(at_, size);
-    at_ += size;
-    return out;
+    const size_t n = static_cast<size_t>(size);
+    if (!file_) {
+      auto out = data_.subspan(static_cast<size_t>(at_), n);
+      at_ += n;
+      return out;
+    }
+    buffer_.resize(n);
+    if (n != 0 && std::fread(buffer_.data(), 1, n, file_) != n) {
+      failed_ = true;
+      size_ = at_;  // nothing more can be read
+      return std::nullopt;
+    }
+    at_ += n;
+    return std::span<const uint8_t>(buffer_);
   }
-  // The rest, without consuming it.
-  std::span<const uint8_t> Rest() const { return data_.subspan(at_); }
-  void Skip(size_t size) { at_ += size < left() ? size : left(); }
   // A length-prefixed string: the text up to its first NUL (the length counts the NUL).
-  std::optional<std::string> String() {
+  // Nothing when the file ends first or the length exceeds `max_length`.
+  std::optional<std::string> String(uint64_t max_length = UINT32_MAX) {
     std::optional<uint32_t> length = U32();
-    if (!length) return std::nullopt;
+    if (!length || *length > max_length) return std::nullopt;
     auto bytes = Bytes(*length);
     if (!bytes) return std::nullopt;
     return TextOf(*bytes);
@@ -95,14 +114,18 @@ class ByteReader {
     return std::string(reinterpret_cast<const char*>(bytes.data()), n);
   }
   bool Copy(void* out, size_t size) {
-    if (left() < size) return false;
-    std::memcpy(out, data_.data() + at_, size);
-    at_ += size;
+    auto bytes = Bytes(size);
+    if (!bytes) return false;
+    std::memcpy(out, bytes->data(), size);
     return true;
   }
 
   std::span<const uint8_t> data_;
-  size_t at_ = 0;
+  std::FILE* file_ = nullptr;
+  std::vector<uint8_t> buffer_;
+  uint64_t size_ = 0;
+  uint64_t at_ = 0;
+  bool failed_ = false;
 };
 
 }  // namespace tamo

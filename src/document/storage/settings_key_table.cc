@@ -1,6 +1,7 @@
 #include "document/storage/settings_key_table.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "document/advanced_settings.h"
 #include "document/gallery_layout.h"
@@ -499,5 +500,30 @@ std::span<const Row> NavigationRows() { return kNavigation; }
 std::span<const Row> ButtonRows() { return kButton; }
 std::span<const Row> OverlayRows() { return kOverlay; }
 const Row& OverlayCountRow() { return kOverlayCount; }
+
+int64_t ReadInt(const uint8_t* p, int size, bool is_signed) {
+  switch (size) {
+    case 1: {
+      uint8_t v;
+      std::memcpy(&v, p, 1);
+      return is_signed ? int64_t{static_cast<int8_t>(v)} : int64_t{v};
+    }
+    case 2: {
+      uint16_t v;
+      std::memcpy(&v, p, 2);
+      return is_signed ? int64_t{static_cast<int16_t>(v)} : int64_t{v};
+    }
+    default: {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      return is_signed ? int64_t{static_cast<int32_t>(v)} : int64_t{v};
+    }
+  }
+}
+
+void WriteInt(uint8_t* p, int size, int64_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  std::memcpy(p, &v, static_cast<size_t>(size));  // little-endian: the low bytes come first
+}
 
 }  // namespace tamo::keys

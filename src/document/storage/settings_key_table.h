@@ -84,4 +84,9 @@ std::span<const Row> OverlayRows();
 // "overlay.count".
 const Row& OverlayCountRow();
 
+// A stored little-endian integer of `size` bytes (1, 2 or 4), and its write-back (the low
+// `size` bytes of `value`).
+int64_t ReadInt(const uint8_t* p, int size, bool is_signed);
+void WriteInt(uint8_t* p, int size, int64_t value);
+
 }  // namespace tamo::keys

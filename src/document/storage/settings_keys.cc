@@ -14,9 +14,11 @@ namespace tamo {
 namespace {
 
 using keys::Kind;
+using keys::ReadInt;
 using keys::Rec;
 using keys::Row;
 using keys::Special;
+using keys::WriteInt;
 
 constexpr int kMaxOverlays = 100;
 constexpr int32_t kInapplicableBits = 0xE;
@@ -180,31 +182,6 @@ class RecordCopy {
   Target t_;
   std::vector<uint8_t> bytes_;
 };
-
-int64_t ReadInt(const uint8_t* p, int size, bool is_signed) {
-  switch (size) {
-    case 1: {
-      uint8_t v;
-      std::memcpy(&v, p, 1);
-      return is_signed ? int64_t{static_cast<int8_t>(v)} : int64_t{v};
-    }
-    case 2: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return is_signed ? int64_t{static_cast<int16_t>(v)} : int64_t{v};
-    }
-    default: {
-      uint32_t v;
-      std::memcpy(&v, p, 4);
-      return is_signed ? int64_t{static_cast<int32_t>(v)} : int64_t{v};
-    }
-  }
-}
-
-void WriteInt(uint8_t* p, int size, int64_t value) {
-  uint32_t v = static_cast<uint32_t>(value);
-  std::memcpy(p, &v, static_cast<size_t>(size));  // little-endian: the low bytes come first
-}
 
 std::string_view FieldText(const uint8_t* p, size_t size) {
   const void* nul = std::memchr(p, 0, size);

@@ -1,5 +1,6 @@
 #include "document/storage/document_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -139,7 +140,8 @@ TEST(DocumentFileTest, LoadingSettingsKeepsTitlePicturesAndPreferences) {
   // A settings file opened as a workspace ends early.
   auto as_workspace = LoadDocumentBytes(*doc, settings, DocumentKind::kWorkspace);
   ASSERT_FALSE(as_workspace.ok());
-  EXPECT_EQ(as_workspace.error().message, "Invalid workspace file");
+  EXPECT_EQ(as_workspace.error().message,
+            "Invalid workspace file (the file ends before the picture count)");
   // Import Settings: only the settings part of a workspace file.
   auto workspace = Bytes(*style, DocumentKind::kWorkspace);
   auto other = MakeDocument();
@@ -183,7 +185,7 @@ TEST(DocumentFileTest, EveryTruncationIsInvalidAndReadsNothingPastTheEnd) {
     auto loaded = MakeDocument();
     auto report = LoadDocumentBytes(*loaded, cut, DocumentKind::kWorkspace);
     ASSERT_FALSE(report.ok()) << n;
-    EXPECT_EQ(report.error().message, "Invalid workspace file");
+    EXPECT_THAT(report.error().message, testing::StartsWith("Invalid workspace file ("));
   }
   // A string length far beyond the end: the first picture's path.
   size_t settings = Bytes(*doc, DocumentKind::kSettings).size();
