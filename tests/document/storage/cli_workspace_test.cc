@@ -1,9 +1,20 @@
 // tamo-cli's workspace commands, run as the staged program on pictures made by ImageMagick.
+#include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -113,6 +124,71 @@ TEST_F(CliWorkspaceTest, MakeAndEditAWorkspace) {
   EXPECT_EQ(styles.out.rfind("Default\t", 0), 0u);
   EXPECT_EQ(Cli("show missing.gw").code, 1);
   EXPECT_EQ(Cli("show").code, 2);
+}
+
+// A run of tamo-cli with its peak resident memory, measured by the kernel for that child.
+struct MeasuredRun {
+  int code = -1;
+  long max_rss_kib = 0;
+  std::string err;
+};
+
+MeasuredRun RunMeasured(const std::string& dir, std::vector<std::string> args) {
+  MeasuredRun r;
+  const std::string err_path = dir + "/stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  const std::string program = std::string(TAMO_STAGE_BIN) + "/tamo-cli";
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return r;
+  int status = 0;
+  struct rusage usage;
+  if (wait4(pid, &status, 0, &usage) != pid) return r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.max_rss_kib = usage.ru_maxrss;
+  std::ifstream in(err_path);
+  r.err.assign(std::istreambuf_iterator<char>(in), {});
+  return r;
+}
+
+// Sparse files of 2 GiB: all zeros, and a real workspace whose first picture path claims
+// almost all of it. Each is refused at its first impossible length, without reading the rest.
+TEST_F(CliWorkspaceTest, ABogusTwoGigabyteFileIsRefusedWithLittleMemory) {
+  ASSERT_EQ(Cli("new w.gw photos").code, 0);
+  std::ifstream in(ws_, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string first = dir_ + "/photos/a.jpg";
+  auto at = std::search(bytes.begin(), bytes.end(), first.begin(), first.end());
+  ASSERT_NE(at, bytes.end());
+  const uint32_t claimed = 0x7FFFFF00u;
+  std::memcpy(&*(at - 4), &claimed, 4);
+  std::ofstream(dir_ + "/long.gw", std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(dir_ + "/zeros.gw").close();
+  constexpr off_t kTwoGiB = off_t{1} << 31;
+  struct Case {
+    const char* file;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"zeros.gw", "Invalid workspace file (no \"TPR1\" header)"},
+                        Case{"long.gw", "Invalid workspace file (picture 1 of 2"}}) {
+    const std::string path = dir_ + "/" + c.file;
+    ASSERT_EQ(truncate(path.c_str(), kTwoGiB), 0);
+    MeasuredRun run = RunMeasured(dir_, {"show", path});
+    EXPECT_EQ(run.code, 1) << c.file;
+    EXPECT_THAT(run.err, testing::HasSubstr(path + ": " + c.reason)) << run.err;
+    // A read of the whole file would take 2 GiB; the program alone takes a few MiB.
+    EXPECT_LT(run.max_rss_kib, 64 * 1024) << c.file;
+    fs::remove(path);
+  }
 }
 
 }  // namespace

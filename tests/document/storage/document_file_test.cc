@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "document/fixed_text.h"
 #include "document/storage/byte_stream.h"
@@ -195,6 +197,67 @@ TEST(DocumentFileTest, EveryTruncationIsInvalidAndReadsNothingPastTheEnd) {
   auto loaded = MakeDocument();
   EXPECT_FALSE(LoadDocumentBytes(*loaded, bytes, DocumentKind::kWorkspace).ok());
   EXPECT_EQ(loaded->workspace().pictures().count(), 0);
+}
+
+TEST(DocumentFileTest, ImpossibleCountsAreRefusedWithTheirReason) {
+  auto doc = BusyDocument();
+  const auto good = Bytes(*doc, DocumentKind::kWorkspace);
+  const size_t overlay_count_at = 4 + 6 + 4 + kGalleryLayoutSize + 4;
+  const size_t picture_count_at = Bytes(*doc, DocumentKind::kSettings).size() + 4;
+  struct Case {
+    size_t at;
+    uint32_t value;
+    const char* reason;
+  };
+  for (const Case& c : {Case{overlay_count_at, 1u << 30, "an overlay count of 1073741824"},
+                        Case{overlay_count_at, 0xFFFFFFFFu, "an overlay count of -1"},
+                        Case{picture_count_at, 8193, "8193 pictures, more than 8192"}}) {
+    auto bytes = good;
+    std::memcpy(&bytes[c.at], &c.value, 4);
+    auto loaded = MakeDocument();
+    auto report = LoadDocumentBytes(*loaded, bytes, DocumentKind::kWorkspace);
+    ASSERT_FALSE(report.ok()) << c.reason;
+    EXPECT_EQ(report.error().message, std::string("Invalid workspace file (") + c.reason + ")");
+    EXPECT_EQ(report.error().code, kInvalidWorkspace);
+  }
+
+  // The same checks on a file read from disk, which ends inside its second picture.
+  auto folder = MakePrivateTempFolder("tamo-doc-test");
+  ASSERT_TRUE(folder.ok());
+  const std::string path = *folder + "/cut.gw";
+  ASSERT_TRUE(WriteFileAtomic(path, std::span(good).first(good.size() - 3)).ok());
+  auto report = LoadDocument(*MakeDocument(), path, DocumentKind::kWorkspace);
+  ASSERT_FALSE(report.ok());
+  EXPECT_THAT(report.error().message,
+              testing::StartsWith("Invalid workspace file (picture 2 of 2"));
+  std::filesystem::remove_all(*folder);
+}
+
+// Every number a key takes, at either end of its range, is kept exactly by saving and loading.
+TEST(DocumentFileTest, NumbersAtTheEndsOfTheirRangesLoadUnchanged) {
+  for (bool high : {false, true}) {
+    auto doc = MakeDocument();
+    ASSERT_TRUE(ApplySettingAssignment(*doc, "overlay.1.text=x").ok());
+    std::vector<std::string> keys;
+    for (const SettingInfo& s : ListSettings(kInstall)) {
+      char kind[16];
+      int low = 0, top = 0;
+      if (std::sscanf(s.type.c_str(), "%15s %d to %d", kind, &low, &top) != 3) continue;
+      if (s.name == "overlay.count") continue;
+      std::string key = s.name;
+      if (key.starts_with("overlay.N.")) key.replace(8, 1, "1");
+      ASSERT_TRUE(SetSetting(*doc, key, std::to_string(high ? top : low)).ok()) << key;
+      keys.push_back(key);
+    }
+    ASSERT_GT(keys.size(), 40u);
+    auto loaded = MakeDocument();
+    ASSERT_TRUE(
+        LoadDocumentBytes(*loaded, Bytes(*doc, DocumentKind::kWorkspace), DocumentKind::kWorkspace)
+            .ok());
+    for (const std::string& key : keys) {
+      EXPECT_EQ(GetSetting(*loaded, key).value(), GetSetting(*doc, key).value()) << key;
+    }
+  }
 }
 
 TEST(DocumentFileTest, AbortAfterTenOfAHundredKeepsTen) {
