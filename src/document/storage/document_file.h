@@ -2,9 +2,13 @@
 // styles, "default.gs", "fd.gs"; the settings without the workspace part) in their one binary
 // format: header "TPR1", format version 5 written, versions 1-5 read. SaveDocument writes a
 // temporary file beside the target and renames it over, so a failed save leaves the old file.
-// LoadDocument reads the whole file first: a file that cannot be read changes nothing; a file
-// that ends early or holds a length beyond its end is invalid and nothing is read past its
-// end. Call on the thread that owns the document; the progress callback runs on that thread.
+// LoadDocument reads the file piece by piece, each piece only after its length has been checked
+// against the bytes left and a bound of its own, so memory stays bounded whatever the file
+// claims: a file that cannot be opened changes nothing; a file that ends early, holds an
+// impossible length or count, or cannot be read on is invalid as soon as that shows, and
+// nothing is read past its end. Every number loaded is brought into the range its editor
+// allows (stored_ranges.h). Call on the thread that owns the document; the progress callback
+// runs on that thread.
 #pragma once
 
 #include <cstdint>
@@ -69,8 +73,8 @@ struct LoadReport {
 // everything else: this is also "Import Settings" of a workspace file). The file's
 // preferences are never taken: the user's own stay. Ends with WorkspaceModified clear and a
 // full rebuild pending. An error has code kCantOpenWorkspace or kInvalidWorkspace and the
-// matching text; after kInvalidWorkspace the records read before the fault keep their new
-// values.
+// matching text; kInvalidWorkspace's text is followed by the reason in parentheses, and the
+// records read before the fault keep their new values.
 Result<LoadReport> LoadDocument(GalleryDocument& doc, const std::string& path, DocumentKind kind,
                                 const DocumentLoadOptions& options = {});
 

@@ -104,6 +104,7 @@ Status ReadOverlays(GalleryDocument& doc, ByteReader& in) {
   OverlayList& overlays = doc.overlays();
   if (!overlays.Read(stream)) return Invalid("an unreadable overlay list");
   for (OverlayObject& o : overlays.objects()) BringIntoRange(o);
+  if (*selected < -1 || *selected >= *count) overlays.set_selected(-1);
   overlays.MarkSaved();
   return Status::Ok();
 }

@@ -62,8 +62,8 @@ void BringFieldIntoRange(const Row& row, uint8_t* field, const uint8_t* factory)
   }
 }
 
-// Every row of `rows` that belongs to `rec`, counted from `base` in the record read and in
-// the factory record.
+// Every row of `rows` that belongs to `rec`, in the record read (`record`) and the factory
+// record (`factory`), which share the row's offsets.
 void BringRowsIntoRange(std::span<const Row> rows, Rec rec, uint8_t* record,
                         const uint8_t* factory) {
   for (const Row& row : rows) {
