@@ -83,7 +83,7 @@ const HostileCase kCases[] = {
      },
      {{"image.nav.hue", "359"},
       {"image.nav.saturation", "-255"},
-      {"image.nav.lightness", "4000"},
+      {"image.nav.lightness", "120000"},
       {"layout.nav.hue", "359"}}},
     {"ThumbnailBoxBorderAndShadow",
      [](GalleryDocument& d) {
@@ -100,7 +100,7 @@ const HostileCase kCases[] = {
      {{"effects.normal.width", "300"},
       {"effects.normal.height", "200"},
       {"effects.normal.border.width", "50"},
-      {"effects.normal.border.radius", "150"},
+      {"effects.normal.border.radius", "200"},
       {"effects.normal.shadow.shift", "-40"},
       {"effects.normal.resize", "crop"},
       {"effects.quality", "100"}}},
@@ -159,7 +159,9 @@ const HostileCase kCases[] = {
        o.anchor = 0;
        o.opacity = 255;
        o.background_opacity = 200;
-       o.margin_x = 65535;
+       o.margin_x = 65535;  // the largest the editor takes, kept
+       o.margin_y = 65535;
+       o.flags |= kOverlayBackground | kOverlayRoundCorners;
        o.font.height = kMin;
        o.font.italic = 7;
        OverlayObject& big = AddOverlay(d);
@@ -169,7 +171,7 @@ const HostileCase kCases[] = {
       {"overlay.1.anchor", "bottom-center"},
       {"overlay.1.opacity", "100"},
       {"overlay.1.background.opacity", "100"},
-      {"overlay.1.background.margin_x", "1000"},
+      {"overlay.1.background.margin_x", "65535"},
       {"overlay.1.font.size", "1000"},
       {"overlay.1.font.italic", "1"},
       {"overlay.2.font.size", "1000"}}},
