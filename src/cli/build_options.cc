@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/byte_size.h"
 #include "cli/picture_scan.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
@@ -91,6 +92,14 @@ Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
       if (ec != std::errc() || end != v->data() + v->size() || o.jobs < 1 || o.jobs > 1024) {
         return Error{"--jobs takes a number from 1 to 1024, not '" + *v + "'"};
       }
+    } else if (a == "--memory-limit") {
+      Result<std::string> v = value(i, a);
+      if (!v.ok()) return v.error();
+      std::optional<uint64_t> bytes = ParseByteSize(*v);
+      if (!bytes) {
+        return Error{"--memory-limit takes a size such as 4G or 512M, not '" + *v + "'"};
+      }
+      o.memory_limit = *bytes;
     } else if (a == "--open") {
       o.open = true;
     } else if (a == "-q" || a == "--quiet") {

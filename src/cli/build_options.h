@@ -2,6 +2,7 @@
 // of pictures taken into a document with the default settings.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ struct BuildOptions {
   std::vector<std::pair<std::string, std::string>> settings;  // --set KEY=VALUE
   bool set_list = false;
   int jobs = 0;
+  uint64_t memory_limit = 0;  // 0: the build's default
   bool open = false;
   bool quiet = false;
   bool no_wait = false;  // fail at once when another build is writing into the output folder

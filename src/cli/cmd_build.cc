@@ -65,6 +65,9 @@ constexpr char kBuildHelp[] =
     "  --set KEY=VALUE       change a setting for this build (repeatable)\n"
     "  --set-list            list every setting with its type, default and meaning\n"
     "  -j, --jobs N          pictures made at once (default: one per core)\n"
+    "  --memory-limit SIZE   memory the pictures being decoded may take at once, such as 4G or\n"
+    "                        512M (default: half the machine's memory, at most 8G); a picture\n"
+    "                        that needs more than all of it is not made\n"
     "  --open                open the gallery in the browser when it is built (a browser that\n"
     "                        can't be started is reported; the exit code stays the build's)\n"
     "  --no-wait             fail at once when another build is writing into OUT (default:\n"
@@ -202,6 +205,7 @@ int RunBuild(int argc, char** argv) {
   BuildEnvironment env = g.Environment(resampler.get());
   env.written = &written;
   env.jobs = opt.jobs;
+  env.memory_budget = opt.memory_limit;
   if (opt.overwrite) env.overwrite_mode = *opt.overwrite;
   if (env.overwrite_mode == kOverwriteAsk) {
     if (isatty(STDIN_FILENO) && terminal) {

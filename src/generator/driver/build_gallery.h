@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -42,6 +43,10 @@ struct BuildEnvironment {
   // and nothing recorded.
   WrittenFiles* written = nullptr;
   int jobs = 0;  // worker threads of the pictures stage; 0: one per core
+  // The memory the pictures being made may hold at once, shared by the workers: a picture
+  // waits until its share is free, and one that needs more than all of it fails. 0: the
+  // default, half the machine's memory and at most 8 GiB.
+  uint64_t memory_budget = 0;
   // Decode every picture at full size and make each output from it (the slow reference that
   // the reduced decodes are measured against).
   bool full_size_decode = false;

@@ -15,6 +15,7 @@
 #include "generator/pages/picture_tags.h"
 #include "generator/tags/expand.h"
 #include "imaging/decode/image_loader.h"
+#include "imaging/decode/memory_limit.h"
 #include "imaging/effects/make_thumbnail.h"
 #include "imaging/encode/jpeg_encoder.h"
 #include "imaging/resize/geometry.h"
@@ -54,8 +55,9 @@ struct WorkerTools {
 
 class PictureWork {
  public:
-  PictureWork(PicturesStage& stage, int index, WorkerTools& tools)
+  PictureWork(PicturesStage& stage, int index, WorkerTools& tools, DecodeBudget& budget)
       : s_(stage),
+        budget_(budget),
         ctx_(stage.ctx),
         i_(index),
         picture_(*ctx_.pictures[static_cast<size_t>(index)]),
@@ -146,6 +148,11 @@ class PictureWork {
       options.jpeg_min_width = swap ? need.height : need.width;
       options.jpeg_min_height = swap ? need.width : need.height;
     }
+    // The picture's memory is held from its decode until it is done; the rotation or the
+    // even-width copy holds the pixels twice.
+    options.budget = &budget_;
+    options.pixel_copies = 1;
+    options.later_bytes = LaterBytes(make_image ? image_target : Size{0, 0}, plans);
     LoadInfo info;
     Result<ImageBuffer> decoded = LoadImage(source, options, &info);
     if (!decoded.ok()) return std::nullopt;
@@ -202,6 +209,21 @@ class PictureWork {
     if (*width == 0 || *height == 0) ReadStoredSize(path, width, height);
   }
 
+  // What the picture's outputs hold beside the decoded pixels: the full-size image and its
+  // copy before the overlays, and for each thumbnail its resampled picture and a few buffers
+  // of its box.
+  static uint64_t LaterBytes(Size image, const ThumbnailPlan (&plans)[2]) {
+    auto bytes = [](Size s) -> uint64_t {
+      if (s.width <= 0 || s.height <= 0) return 0;
+      return ImageAllocationSize(s.width, s.height).value_or(uint64_t{1} << 62);
+    };
+    uint64_t total = 2 * bytes(image);
+    for (const ThumbnailPlan& plan : plans) {
+      total += bytes(plan.geometry.resample) + 4 * bytes(plan.geometry.image);
+    }
+    return total;
+  }
+
   // The full-size target of a source of src_w x src_h turned by the picture's quarter turns.
   Size ImageTarget(int src_w, int src_h, bool swap) const {
     int w = swap ? src_h : src_w, h = swap ? src_w : src_h;
@@ -253,6 +275,7 @@ class PictureWork {
   }
 
   PicturesStage& s_;
+  DecodeBudget& budget_;
   BuildContext& ctx_;
   const int i_;
   PictureEntry& picture_;
@@ -281,6 +304,8 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   const int total = preview && per_page < count ? per_page : count;
   const int last = preview ? std::min(count, per_page) : count;  // pictures to make
   const int jobs = WorkerCount(stage, last);
+  DecodeBudget budget(stage.env.memory_budget != 0 ? stage.env.memory_budget
+                                                   : decode::DefaultBuildMemoryBudget());
 
   auto report = [&](int i, std::optional<Error>& failure) -> std::optional<BuildResult> {
     if (failure) {
@@ -295,7 +320,7 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   auto serial = [&]() -> BuildResult {
     WorkerTools tools;
     for (int i = 0; i < last; ++i) {
-      std::optional<Error> failure = PictureWork(stage, i, tools).Run();
+      std::optional<Error> failure = PictureWork(stage, i, tools, budget).Run();
       if (auto r = report(i, failure)) return *r;
     }
     return BuildResult::kOk;
@@ -333,7 +358,7 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
         }
         i = next++;
       }
-      std::optional<Error> failure = PictureWork(stage, i, tools).Run();
+      std::optional<Error> failure = PictureWork(stage, i, tools, budget).Run();
       {
         std::lock_guard<std::mutex> lock(mu);
         results[static_cast<size_t>(i)] = std::move(failure);

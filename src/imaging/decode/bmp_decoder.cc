@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 namespace tamo::decode {
@@ -306,8 +307,11 @@ int AskSink(const Layout& l, PixelSink& sink, PixelRequest& request, std::string
   return request.code;
 }
 
-int HeaderFailure(int code, std::string& message) {
-  message = code == -1 ? kCantLoad : kWrongFormat;
+constexpr char kTruncated[] = "file truncated";
+
+int HeaderFailure(int code, std::string_view path, std::string& message) {
+  message = code == -1 ? Described(kCantLoad, path, "not a bitmap of a kind that can be read")
+                       : Described(kWrongFormat, path, kTruncated);
   return code;
 }
 
@@ -316,13 +320,13 @@ int HeaderFailure(int code, std::string& message) {
 int DecodeBmpBytesTo(std::span<const uint8_t> file, PixelSink& sink, std::string& message) {
   Layout layout;
   int code = ParseHeaders(file.first(std::min(file.size(), kMaxHeadBytes)), file.size(), layout);
-  if (code != 0) return HeaderFailure(code, message);
+  if (code != 0) return HeaderFailure(code, "", message);
   PixelRequest request;
   if (AskSink(layout, sink, request, message) != 0 || request.pixels == nullptr) {
     return request.code;
   }
   code = DecodePixels(layout, file.subspan(layout.data_offset), request.pixels);
-  if (code != 0) message = kWrongFormat;
+  if (code != 0) message = Described(kWrongFormat, "", kTruncated);
   return code;
 }
 
@@ -338,7 +342,9 @@ int DecodeBmpFileTo(const std::string& path, PixelSink& sink, std::string& messa
   size_t head_size = std::fread(head, 1, sizeof head, file.get());
   Layout layout;
   int code = ParseHeaders(std::span<const uint8_t>(head, head_size), file_size, layout);
-  if (code != 0) return HeaderFailure(code, message);
+  if (code != 0) return HeaderFailure(code, path, message);
+  // The pixel data is read whole, from its offset to the end of the file.
+  sink.Expect({layout.width, layout.height, file_size - layout.data_offset});
   PixelRequest request;
   if (AskSink(layout, sink, request, message) != 0 || request.pixels == nullptr) {
     return request.code;
@@ -353,11 +359,11 @@ int DecodeBmpFileTo(const std::string& path, PixelSink& sink, std::string& messa
   }
   if (fseeko(file.get(), static_cast<off_t>(layout.data_offset), SEEK_SET) != 0 ||
       std::fread(data.data(), 1, data.size(), file.get()) != data.size()) {
-    message = kWrongFormat;  // the file shrank since it was measured
+    message = Described(kWrongFormat, path, "the file shrank while it was read");
     return -3;
   }
   code = DecodePixels(layout, data, request.pixels);
-  if (code != 0) message = kWrongFormat;
+  if (code != 0) message = Described(kWrongFormat, path, kTruncated);
   return code;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamo::decode {
@@ -29,18 +30,24 @@ struct Input {
   std::span<const uint8_t> data;
   size_t pos = 0;
 
+  bool ended = false;  // a read came back short: the file ends early
+
   size_t Read(uint8_t* out, size_t n) {
-    if (file != nullptr) return std::fread(out, 1, n, file);
-    n = std::min(n, data.size() - pos);
-    if (n > 0) std::memcpy(out, data.data() + pos, n);
-    pos += n;
-    return n;
+    size_t got;
+    if (file != nullptr) {
+      got = std::fread(out, 1, n, file);
+    } else {
+      got = std::min(n, data.size() - pos);
+      if (got > 0) std::memcpy(out, data.data() + pos, got);
+      pos += got;
+    }
+    if (got < n) ended = true;
+    return got;
   }
   size_t Peek(uint8_t* out, size_t n) {
     if (file == nullptr) {
-      size_t saved = pos;
-      n = Read(out, n);
-      pos = saved;
+      n = std::min(n, data.size() - pos);
+      if (n > 0) std::memcpy(out, data.data() + pos, n);
       return n;
     }
     long saved = std::ftell(file);
@@ -177,6 +184,10 @@ int Decode(Input& input, bool composite, uint32_t fill, PixelSink& sink, std::st
   }
   const int transparent = LeadingTransparentIndex(input);
 
+  // The canvas: one index and one painted flag per pixel; giflib's own state is small.
+  const uint64_t pixels =
+      uint64_t{static_cast<uint32_t>(canvas.width)} * static_cast<uint32_t>(canvas.height);
+  sink.Expect({canvas.width, canvas.height, 2 * pixels + (uint64_t{64} << 10)});
   PixelRequest request = sink.Provide(canvas.width, canvas.height);
   if (request.pixels == nullptr) {
     if (request.code == -2) message = kNotEnoughMemory;
@@ -238,6 +249,14 @@ int Decode(Input& input, bool composite, uint32_t fill, PixelSink& sink, std::st
   return 0;
 }
 
+// Names the file and, when it ended early, says so. Memory refusals are described by the loader.
+int WithFileName(int code, std::string_view path, const Input& input, std::string& message) {
+  if (code == 0 || message == kNotEnoughMemory) return code;
+  if (!message.empty() && message.back() == '\n') message.pop_back();
+  message = decode::Described(message, path, input.ended ? "file truncated" : "");
+  return code;
+}
+
 }  // namespace
 
 int DecodeGifFileTo(const std::string& path, bool composite, uint32_t fill, PixelSink& sink,
@@ -249,14 +268,14 @@ int DecodeGifFileTo(const std::string& path, bool composite, uint32_t fill, Pixe
   }
   Input input;
   input.file = file.get();
-  return Decode(input, composite, fill, sink, message);
+  return WithFileName(Decode(input, composite, fill, sink, message), path, input, message);
 }
 
 int DecodeGifBytesTo(std::span<const uint8_t> data, bool composite, uint32_t fill, PixelSink& sink,
                      std::string& message) {
   Input input;
   input.data = data;
-  return Decode(input, composite, fill, sink, message);
+  return WithFileName(Decode(input, composite, fill, sink, message), "", input, message);
 }
 
 }  // namespace tamo::decode

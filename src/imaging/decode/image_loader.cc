@@ -1,5 +1,8 @@
 #include "imaging/decode/image_loader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "imaging/decode/bmp_decoder.h"
@@ -42,8 +45,8 @@ JpegDecodeOptions JpegOptionsOf(const LoadOptions& options) {
 }
 
 // One decode of a file into whatever the sink provides. BMP pixels are always opaque.
-int Dispatch(const std::string& path, const LoadOptions& options, PixelSink& sink, LoadInfo* info,
-             std::string& message) {
+int Decode(const std::string& path, const LoadOptions& options, PixelSink& sink, LoadInfo* info,
+           std::string& message) {
   const bool over_color = options.mode == LoadMode::kOverColor;
   switch (FormatOf(path)) {
     case Format::kBmp:
@@ -57,7 +60,11 @@ int Dispatch(const std::string& path, const LoadOptions& options, PixelSink& sin
     case Format::kJpeg: {
       decode::JpegFacts facts;
       int code = decode::DecodeJpegFileTo(path, JpegOptionsOf(options), sink, &facts, message);
-      if (info != nullptr) *info = {facts.source_width, facts.source_height, facts.scale_denom};
+      if (info != nullptr) {
+        info->source_width = facts.source_width;
+        info->source_height = facts.source_height;
+        info->scale_denom = facts.scale_denom;
+      }
       return code;
     }
     case Format::kUnknown:
@@ -65,6 +72,17 @@ int Dispatch(const std::string& path, const LoadOptions& options, PixelSink& sin
   }
   message = kUnsupported;
   return kLoadUnsupported;
+}
+
+// Decode, with a memory failure described: why the memory was refused (`refusal`, from the
+// sink) or that the system had none to give.
+int Dispatch(const std::string& path, const LoadOptions& options, PixelSink& sink, LoadInfo* info,
+             std::string& message, const std::string& refusal = {}) {
+  int code = Decode(path, options, sink, info, message);
+  if (code == kLoadNoMemory && message == decode::kNotEnoughMemory) {
+    message = decode::Described(message, path, refusal.empty() ? "out of memory" : refusal);
+  }
+  return code;
 }
 
 // One call of the two-call protocol; `decode` runs the decoder into the given sink.
@@ -83,27 +101,79 @@ int TwoCall(std::span<uint8_t> pixels, int* width, int* height, std::string* err
 int TwoCallFile(const std::string& path, const LoadOptions& options, std::span<uint8_t> pixels,
                 int* width, int* height, std::string* error) {
   return TwoCall(pixels, width, height, error, [&](PixelSink& sink, std::string& message) {
-    return Dispatch(path, options, sink, nullptr, message);
+    int code = Dispatch(path, options, sink, nullptr, message,
+                        "the memory given is too small for the picture");
+    return code;
   });
 }
 
-// The one-call form: allocates a buffer by the allocation formula once the size is known,
-// refusing sizes above the limit before asking for any memory.
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) {
+  return a > std::numeric_limits<uint64_t>::max() - b ? std::numeric_limits<uint64_t>::max()
+                                                      : a + b;
+}
+uint64_t SaturatingMul(uint64_t a, uint64_t b) {
+  return b != 0 && a > std::numeric_limits<uint64_t>::max() / b
+             ? std::numeric_limits<uint64_t>::max()
+             : a * b;
+}
+
+// The one-call form: allocates a buffer by the allocation formula once the size is known.
+// What the decode needs is weighed before any memory is asked for: against the per-picture
+// limit, and against the build's budget, from which it is then reserved.
 class BufferSink : public PixelSink {
  public:
-  explicit BufferSink(size_t max_bytes)
-      : max_bytes_(max_bytes != 0 ? max_bytes : decode::DefaultDecodeLimit()) {}
+  explicit BufferSink(const LoadOptions& options)
+      : options_(options),
+        max_bytes_(options.max_bytes != 0 ? options.max_bytes : decode::DefaultDecodeLimit()) {}
+
+  void Expect(const decode::DecodeDemand& demand) noexcept override { demand_ = demand; }
+  uint64_t MaxBytes() const noexcept override {
+    return options_.budget ? std::min<uint64_t>(max_bytes_, options_.budget->total()) : max_bytes_;
+  }
+
   PixelRequest Provide(int width, int height) noexcept override {
-    std::optional<size_t> size = ImageAllocationSize(width, height);
-    if (!size || *size > max_bytes_ || !buffer_.Allocate(width, height, /*zero=*/false))
-      return {nullptr, -2};
+    if (demand_.source_width == 0) demand_.source_width = width, demand_.source_height = height;
+    const uint64_t pixels = ImageAllocationSize(width, height).value_or(UINT64_MAX);
+    const uint64_t decode = SaturatingAdd(pixels, demand_.working_bytes);
+    if (decode > max_bytes_)
+      return Refuse(decode, "the memory limit for one picture (", max_bytes_, ")");
+    if (options_.budget) {
+      // Decoding, then the caller's work on the pixels: the larger of the two is held.
+      const uint64_t copies = static_cast<uint64_t>(std::max(0, options_.pixel_copies));
+      const uint64_t after = SaturatingAdd(SaturatingMul(pixels, 1 + copies), options_.later_bytes);
+      const uint64_t need = std::max(decode, after);
+      if (!options_.budget->Reserve(need, &reservation_)) {
+        return Refuse(need, "this build's memory budget of ", options_.budget->total());
+      }
+    }
+    if (!buffer_.Allocate(width, height, /*zero=*/false)) return {nullptr, -2};
     return {buffer_.data(), 0};
   }
+
   ImageBuffer& buffer() { return buffer_; }
+  const std::string& refusal() const { return refusal_; }
+  DecodeBudget::Reservation& reservation() { return reservation_; }
 
  private:
+  PixelRequest Refuse(uint64_t need, const char* what, uint64_t limit,
+                      const char* after = "") noexcept {
+    try {
+      refusal_ = std::to_string(demand_.source_width) + " x " +
+                 std::to_string(demand_.source_height) + " pixels need " +
+                 (need == UINT64_MAX ? "more memory than can be counted" : ByteSizeText(need)) +
+                 " to decode, more than " + what + ByteSizeText(limit) + after;
+    } catch (...) {
+      refusal_.clear();
+    }
+    return {nullptr, -2};
+  }
+
+  const LoadOptions& options_;
   size_t max_bytes_;
+  decode::DecodeDemand demand_;
   ImageBuffer buffer_;
+  std::string refusal_;
+  DecodeBudget::Reservation reservation_;
 };
 
 Result<ImageBuffer> Finish(int code, BufferSink& sink, std::string& message) {
@@ -150,24 +220,41 @@ int DecodeJpegFile(const std::string& path, std::span<uint8_t> pixels, int* widt
 }
 
 Result<ImageBuffer> LoadImage(const std::string& path, const LoadOptions& options, LoadInfo* info) {
-  BufferSink sink(options.max_bytes);
+  BufferSink sink(options);
   std::string message;
   LoadInfo facts;
-  int code = Dispatch(path, options, sink, &facts, message);
-  if (code == 0 && facts.source_width == 0) {
-    facts = {sink.buffer().width(), sink.buffer().height(), 1};
+  int code = Decode(path, options, sink, &facts, message);
+  if (code == kLoadNoMemory && message == decode::kNotEnoughMemory) {
+    message =
+        decode::Described(message, path, sink.refusal().empty() ? "out of memory" : sink.refusal());
   }
-  if (info != nullptr) *info = facts;
+  if (code == 0 && facts.source_width == 0) {
+    facts.source_width = sink.buffer().width();
+    facts.source_height = sink.buffer().height();
+    facts.scale_denom = 1;
+  }
+  if (info != nullptr) {
+    *info = std::move(facts);
+    if (code == 0) info->reservation = std::move(sink.reservation());
+  }
   return Finish(code, sink, message);
 }
 
 Result<ImageBuffer> DecodeJpeg(std::span<const uint8_t> encoded, const LoadOptions& options,
                                LoadInfo* info) {
-  BufferSink sink(options.max_bytes);
+  BufferSink sink(options);
   std::string message;
   decode::JpegFacts facts;
   int code = decode::DecodeJpegBytesTo(encoded, JpegOptionsOf(options), sink, &facts, message);
-  if (info != nullptr) *info = {facts.source_width, facts.source_height, facts.scale_denom};
+  if (code == kLoadNoMemory && message == decode::kNotEnoughMemory && !sink.refusal().empty()) {
+    message = decode::Described(message, "", sink.refusal());
+  }
+  if (info != nullptr) {
+    info->source_width = facts.source_width;
+    info->source_height = facts.source_height;
+    info->scale_denom = facts.scale_denom;
+    if (code == 0) info->reservation = std::move(sink.reservation());
+  }
   return Finish(code, sink, message);
 }
 

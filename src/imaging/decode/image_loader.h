@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "imaging/decode/decode_budget.h"
 #include "imaging/image_buffer.h"
 #include "platform/result.h"
 
@@ -90,9 +91,16 @@ struct LoadOptions {
   int jpeg_min_width = 0;
   int jpeg_min_height = 0;
   bool jpeg_fast_dct = false;
-  // Pictures whose buffer would need more bytes fail with -2 before anything is allocated;
-  // 0 means half the machine's physical memory.
+  // Pictures whose decode (pixels and the decoder's own memory) would need more bytes fail
+  // with -2 before anything is allocated; 0 means half the machine's physical memory.
   size_t max_bytes = 0;
+  // With a budget, what the picture needs is reserved from it before anything is allocated,
+  // waiting for other holders, and handed to LoadInfo::reservation: the decode and, after it,
+  // `pixel_copies` more copies of the decoded pixels and `later_bytes`, the caller's other
+  // buffers for this picture. A picture that needs more than the whole budget fails with -2.
+  DecodeBudget* budget = nullptr;
+  int pixel_copies = 0;
+  uint64_t later_bytes = 0;
 };
 
 // What LoadImage learnt besides the pixels.
@@ -100,6 +108,8 @@ struct LoadInfo {
   int source_width = 0;  // the picture's own size, before any DCT scaling
   int source_height = 0;
   int scale_denom = 1;  // the JPEG DCT scale used (1 for other formats)
+  // With LoadOptions::budget: the memory held for this picture until the caller drops it.
+  DecodeBudget::Reservation reservation;
 };
 
 // Opens, sizes, allocates and decodes in one call. The error carries the result code and the

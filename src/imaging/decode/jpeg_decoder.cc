@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -109,6 +111,7 @@ struct Job {
   JOCTET* file_buffer;
   const uint8_t* bytes;
   size_t size;
+  const char* path;  // empty for a stream in memory
   const JpegDecodeOptions* options;
   bool allow_cmyk;
   PixelSink* sink;
@@ -118,6 +121,24 @@ struct Job {
   bool cmyk;
   bool adobe;
 };
+
+// The most libjpeg allocates for a decode set up in `cinfo` (after jpeg_calc_output_dimensions).
+// A progressive or multi-scan file needs every coefficient of the picture at full size,
+// whatever the output scale: 128 bytes per 8 x 8 block of each component, padded to whole
+// MCUs. Everything else is a few rows of the output.
+uint64_t WorkingBytes(j_decompress_ptr cinfo) {
+  uint64_t bytes = uint64_t{1} << 20;
+  bytes += uint64_t{cinfo->output_width} * static_cast<uint64_t>(cinfo->num_components) * 64;
+  if (jpeg_has_multiple_scans(cinfo)) {
+    for (int c = 0; c < cinfo->num_components; ++c) {
+      const jpeg_component_info& comp = cinfo->comp_info[c];
+      auto round_up = [](uint64_t n, int m) { return m > 0 ? (n + m - 1) / m * m : n; };
+      bytes += round_up(comp.width_in_blocks, comp.h_samp_factor) *
+               round_up(comp.height_in_blocks, comp.v_samp_factor) * sizeof(JBLOCK);
+    }
+  }
+  return bytes;
+}
 
 int ValidDenom(int denom) { return denom == 2 || denom == 4 || denom == 8 ? denom : 1; }
 
@@ -177,8 +198,13 @@ int Run(Job* job) {
 
   const int width = static_cast<int>(cinfo->output_width);
   const int height = static_cast<int>(cinfo->output_height);
+  job->sink->Expect({source_width, source_height, WorkingBytes(cinfo)});
   PixelRequest request = job->sink->Provide(width, height);
   if (request.pixels == nullptr) return request.code;
+  // What the estimate cannot see is still held to the sink's limit: past it libjpeg would want
+  // a backing store, which this build of it refuses.
+  cinfo->mem->max_memory_to_use = static_cast<long>(
+      std::min<uint64_t>(job->sink->MaxBytes(), std::numeric_limits<long>::max()));
 
   jpeg_start_decompress(cinfo);
   if (cinfo->output_components != 4 || static_cast<int>(cinfo->output_width) != width ||
@@ -226,8 +252,15 @@ void SetOpaque(uint8_t* p, size_t count) {
 }
 
 int Finish(Job& job, int code, std::string& message) {
-  if (code == -3) message = job.err.text;
-  if (code == -2) message = kNotEnoughMemory;
+  const int msg_code = job.err.pub.msg_code;
+  if (code == -3 && (msg_code == JERR_OUT_OF_MEMORY || msg_code == JERR_NO_BACKING_STORE)) {
+    code = -2;
+    message = Described(kNotEnoughMemory, job.path, job.err.text);
+  } else if (code == -3) {
+    message = Described("", job.path, job.err.text);
+  } else if (code == -2) {
+    message = kNotEnoughMemory;
+  }
   size_t count = static_cast<size_t>(job.cinfo.output_width) * job.cinfo.output_height;
   jpeg_destroy_decompress(&job.cinfo);
   if (code == 0 && job.pixels != nullptr) {
@@ -266,6 +299,7 @@ int DecodeJpegFileTo(const std::string& path, const JpegDecodeOptions& options, 
   Job job{};
   job.file = file.get();
   job.file_buffer = buffer.get();
+  job.path = path.c_str();
   job.allow_cmyk = true;
   return Decode(job, options, sink, facts, message);
 }
@@ -275,6 +309,7 @@ int DecodeJpegBytesTo(std::span<const uint8_t> encoded, const JpegDecodeOptions&
   Job job{};
   job.bytes = encoded.data();
   job.size = encoded.size();
+  job.path = "";
   job.allow_cmyk = false;
   return Decode(job, options, sink, facts, message);
 }

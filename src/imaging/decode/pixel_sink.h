@@ -5,7 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace tamo::decode {
 
@@ -18,9 +21,22 @@ struct PixelRequest {
   int code = 0;
 };
 
+// What a decode needs besides the pixel memory, told to the sink before Provide.
+struct DecodeDemand {
+  int source_width = 0;  // the picture's own size (a JPEG may be decoded smaller)
+  int source_height = 0;
+  // The most the decoder and its library allocate for themselves while decoding: whole-image
+  // coefficient buffers, canvases, row buffers, the file's data.
+  uint64_t working_bytes = 0;
+};
+
 class PixelSink {
  public:
   virtual ~PixelSink() = default;
+  // Called at most once, before Provide. A sink that refuses the demand does so from Provide.
+  virtual void Expect(const DecodeDemand&) noexcept {}
+  // The most this decode may allocate in all: decoders hold their libraries to it.
+  virtual uint64_t MaxBytes() const noexcept { return std::numeric_limits<uint64_t>::max(); }
   // Called at most once, with the size of the picture as it will be written.
   // Requires: width > 0 and height > 0.
   virtual PixelRequest Provide(int width, int height) noexcept = 0;
@@ -47,6 +63,19 @@ class SpanSink : public PixelSink {
   int width_ = 0;
   int height_ = 0;
 };
+
+// A failure's message: the fixed text, then what it is about and why ("Unexpectable error
+// occured. a.png: Read Error: file truncated"). Parts that are empty are left out.
+inline std::string Described(std::string_view text, std::string_view path,
+                             std::string_view reason) {
+  std::string out(text);
+  if (!path.empty()) out.append(out.empty() ? "" : " ").append(path);
+  if (!reason.empty()) {
+    const bool sentence = path.empty() && !out.empty() && out.back() == '.';
+    out.append(out.empty() ? "" : sentence ? " " : ": ").append(reason);
+  }
+  return out;
+}
 
 // Stores one pixel word (0xAARRGGBB) at any byte address.
 inline void StorePixel(uint8_t* p, uint32_t word) {

@@ -32,6 +32,10 @@ struct TiffApi {
   decltype(&::TIFFClose) TIFFClose = nullptr;
   decltype(&::TIFFGetField) TIFFGetField = nullptr;
   decltype(&::TIFFReadRGBAImage) TIFFReadRGBAImage = nullptr;
+  decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc = nullptr;
+  decltype(&::TIFFIsTiled) TIFFIsTiled = nullptr;
+  decltype(&::TIFFStripSize64) TIFFStripSize64 = nullptr;
+  decltype(&::TIFFTileSize64) TIFFTileSize64 = nullptr;
 };
 
 Result<TiffApi> LoadTiffApi() {
@@ -47,6 +51,9 @@ Result<TiffApi> LoadTiffApi() {
   bind(api.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
   bind(api.TIFFOpenExt, "TIFFOpenExt")(api.TIFFClose, "TIFFClose");
   bind(api.TIFFGetField, "TIFFGetField")(api.TIFFReadRGBAImage, "TIFFReadRGBAImage");
+  bind(api.TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
+  bind(api.TIFFIsTiled, "TIFFIsTiled")(api.TIFFStripSize64, "TIFFStripSize64")(api.TIFFTileSize64,
+                                                                               "TIFFTileSize64");
   if (!bind.status()) return bind.status().error();
   return api;
 }
@@ -84,9 +91,16 @@ struct TiffClose {
   void operator()(TIFF* tif) const { api->TIFFClose(tif); }
 };
 
-int Failed(ErrorState& state, std::string& message, const char* fallback) {
-  message = state.message.empty() ? fallback : state.message;
+int Failed(ErrorState& state, const std::string& path, std::string& message, const char* fallback) {
+  message = Described("", path, state.message.empty() ? fallback : state.message);
   return -3;
+}
+
+// The RGBA reader decodes one strip or tile at a time, four of them for separate planes.
+uint64_t WorkingBytes(const TiffApi& t, TIFF* tif) {
+  uint64_t block = t.TIFFIsTiled(tif) ? t.TIFFTileSize64(tif) : t.TIFFStripSize64(tif);
+  if (block > (uint64_t{1} << 60)) block = uint64_t{1} << 60;
+  return 4 * block + (uint64_t{1} << 20);
 }
 
 }  // namespace
@@ -106,6 +120,12 @@ int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& mess
   }
   t.TIFFOpenOptionsSetErrorHandlerExtR(options.get(), OnError, &state);
   t.TIFFOpenOptionsSetWarningHandlerExtR(options.get(), OnWarning, nullptr);
+  // libtiff's own buffers are held to what the whole decode may take (0: no limit).
+  const uint64_t max_bytes = sink.MaxBytes();
+  t.TIFFOpenOptionsSetMaxSingleMemAlloc(
+      options.get(), max_bytes >= static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max())
+                         ? 0
+                         : static_cast<tmsize_t>(max_bytes));
   std::unique_ptr<TIFF, TiffClose> tif(t.TIFFOpenExt(path.c_str(), "r", options.get()), {&t});
   if (!tif) {
     message = kCantOpen;
@@ -114,18 +134,21 @@ int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& mess
   uint32_t width = 0, height = 0;
   if (t.TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) != 1 ||
       t.TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height) != 1 || state.failed) {
-    return Failed(state, message, "Can't read the image size");
+    return Failed(state, path, message, "Can't read the image size");
   }
   constexpr uint32_t kMaxSide = static_cast<uint32_t>(std::numeric_limits<int>::max());
   if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide) {
-    return Failed(state, message, "Invalid image size");
+    return Failed(state, path, message, "Invalid image size");
   }
+  const size_t count = static_cast<size_t>(width) * height;
+  // The staging raster below is left out: sinks that hold a decode to a budget give memory
+  // from the heap, which is word-aligned.
+  sink.Expect({static_cast<int>(width), static_cast<int>(height), WorkingBytes(t, tif.get())});
   PixelRequest request = sink.Provide(static_cast<int>(width), static_cast<int>(height));
   if (request.pixels == nullptr) {
     if (request.code == -2) message = kNotEnoughMemory;
     return request.code;
   }
-  const size_t count = static_cast<size_t>(width) * height;
   // libtiff fills 32-bit words; memory that is not word-aligned gets a staging raster.
   std::vector<uint32_t> staging;
   uint32_t* raster = reinterpret_cast<uint32_t*>(request.pixels);
@@ -141,7 +164,7 @@ int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& mess
   // The default orientation puts the bottom row first, the buffer's own order. Read on past
   // errors, then report the first one.
   int ok = t.TIFFReadRGBAImage(tif.get(), width, height, raster, 0);
-  if (ok == 0 || state.failed) return Failed(state, message, "Can't read the image");
+  if (ok == 0 || state.failed) return Failed(state, path, message, "Can't read the image");
   if (!staging.empty()) std::memcpy(request.pixels, staging.data(), count * 4);
   // The raster holds red in the low byte: exchange bytes 0 and 2.
   uint8_t* p = request.pixels;

@@ -254,7 +254,8 @@ TEST(BmpDecoder, BrokenFilesFailWithTheirMessages) {
     WriteBytes(path, c.bytes);
     Loaded loaded = LoadTwice(path);
     EXPECT_EQ(loaded.code, c.code) << c.name;
-    EXPECT_EQ(loaded.error, c.message) << c.name;
+    // The fixed text, then the file and why.
+    EXPECT_EQ(loaded.error.rfind(c.message + " " + path + ": ", 0), 0u) << loaded.error;
   }
 }
 

@@ -123,7 +123,7 @@ TEST(GifDecoder, BrokenFilesFailWithTheirMessages) {
   } cases[] = {
       {"cut.gif", -3, "GIF-LIB error: "},
       {"not.gif", -1, "GIF-LIB error: "},
-      {"wide.gif", -3, "Image is not confined to screen dimension.\n"},
+      {"wide.gif", -3, "Image is not confined to screen dimension. " + tmp.Path("wide.gif")},
   };
   for (const Case& c : cases) {
     Loaded loaded = LoadTwice(tmp.Path(c.name));

@@ -42,7 +42,7 @@ TEST(ImageLoader, ContentIsNeverSniffed) {
   ASSERT_TRUE(Magick("-size 8x6 xc:red 'jpeg:" + tmp.Path("really_jpeg.png") + "'"));
   Loaded loaded = LoadTwice(tmp.Path("really_jpeg.png"));
   EXPECT_EQ(loaded.code, kLoadBadFormat);
-  EXPECT_EQ(loaded.error, "Not PNG format.");
+  EXPECT_EQ(loaded.error, "Not PNG format. " + tmp.Path("really_jpeg.png"));
 }
 
 TEST(ImageLoader, MissingFilesGiveEachDecodersOpenMessage) {
@@ -89,7 +89,7 @@ TEST(ImageLoader, MemoryTooSmallForThePictureIsRefusedNotOverrun) {
     int w = 0, h = 0;
     std::string error;
     EXPECT_EQ(LoadImageFile(path, small, &w, &h, &error), kLoadNoMemory) << name;
-    EXPECT_EQ(error, "Not enough memory.") << name;
+    EXPECT_EQ(error.rfind("Not enough memory. " + path + ": ", 0), 0u) << error;
   }
 }
 
@@ -115,7 +115,9 @@ TEST(ImageLoader, OneCallLoadsAndReportsFailuresWithTheirCodes) {
   Result<ImageBuffer> refused = LoadImage(tmp.Path("p.bmp"), tight);
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().code, kLoadNoMemory);
-  EXPECT_EQ(refused.error().message, "Not enough memory.");
+  EXPECT_EQ(refused.error().message, "Not enough memory. " + tmp.Path("p.bmp") +
+                                         ": 5 x 3 pixels need 367 bytes to decode, more than "
+                                         "the memory limit for one picture (16 bytes)");
 }
 
 TEST(ImageLoader, HugeDeclaredSizesFailWithoutAllocating) {
@@ -151,7 +153,11 @@ TEST(ImageLoader, HugeDeclaredSizesFailWithoutAllocating) {
   Result<ImageBuffer> rle = LoadImage(tmp.Path("huge.bmp"));
   ASSERT_FALSE(rle.ok());
   EXPECT_EQ(rle.error().code, kLoadNoMemory);
-  EXPECT_EQ(rle.error().message, "Not enough memory.");
+  EXPECT_EQ(rle.error().message.rfind("Not enough memory. " + tmp.Path("huge.bmp") +
+                                          ": 2147483647 x 2147483647 pixels need ",
+                                      0),
+            0u)
+      << rle.error().message;
 }
 
 TEST(ImageLoader, EightThreadsDecodeAtOnceAsOneDoes) {

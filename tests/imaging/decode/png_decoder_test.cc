@@ -102,7 +102,8 @@ TEST(PngDecoder, BrokenFilesFailWithTheirMessages) {
   for (const Case& c : cases) {
     Loaded loaded = LoadTwice(tmp.Path(c.name));
     EXPECT_EQ(loaded.code, kLoadBadFormat) << c.name;
-    EXPECT_EQ(loaded.error, c.message) << c.name;
+    // The fixed text, then the file and why.
+    EXPECT_EQ(loaded.error.rfind(c.message + " " + tmp.Path(c.name) + ": ", 0), 0u) << loaded.error;
   }
 }
 
