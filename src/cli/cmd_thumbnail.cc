@@ -103,7 +103,11 @@ int RunThumbnail(int argc, char** argv) {
   }
   ThumbnailResult made = MakeThumbnail(settings, **resampler, request);
   if (made.result == 0 && made.source_width == 0) {
-    PrintError("can't read " + request.picture + (made.error.empty() ? "" : ": " + made.error));
+    // The decoders' messages name the picture themselves.
+    const bool named = made.error.find(request.picture) != std::string::npos;
+    PrintError(named ? made.error
+                     : "can't read " + request.picture +
+                           (made.error.empty() ? "" : ": " + made.error));
     return 1;
   }
   if (made.result <= 0) {

@@ -124,7 +124,9 @@ class BufferSink : public PixelSink {
  public:
   explicit BufferSink(const LoadOptions& options)
       : options_(options),
-        max_bytes_(options.max_bytes != 0 ? options.max_bytes : decode::DefaultDecodeLimit()) {}
+        max_bytes_(options.max_bytes != 0 ? options.max_bytes
+                   : options.budget       ? std::numeric_limits<size_t>::max()
+                                          : decode::DefaultDecodeLimit()) {}
 
   void Expect(const decode::DecodeDemand& demand) noexcept override { demand_ = demand; }
   uint64_t MaxBytes() const noexcept override {

@@ -92,7 +92,8 @@ struct LoadOptions {
   int jpeg_min_height = 0;
   bool jpeg_fast_dct = false;
   // Pictures whose decode (pixels and the decoder's own memory) would need more bytes fail
-  // with -2 before anything is allocated; 0 means half the machine's physical memory.
+  // with -2 before anything is allocated; 0 means half the machine's physical memory, or with
+  // a budget no limit but the budget.
   size_t max_bytes = 0;
   // With a budget, what the picture needs is reserved from it before anything is allocated,
   // waiting for other holders, and handed to LoadInfo::reservation: the decode and, after it,

@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -128,7 +129,10 @@ int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& mess
                          : static_cast<tmsize_t>(max_bytes));
   std::unique_ptr<TIFF, TiffClose> tif(t.TIFFOpenExt(path.c_str(), "r", options.get()), {&t});
   if (!tif) {
-    message = kCantOpen;
+    // libtiff says why: the file is missing, or its header or first directory is unreadable.
+    std::string_view reason = state.message;
+    if (reason.starts_with(path + ": ")) reason.remove_prefix(path.size() + 2);
+    message = Described(kCantOpen, path, reason);
     return -1;
   }
   uint32_t width = 0, height = 0;

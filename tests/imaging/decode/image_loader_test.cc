@@ -52,7 +52,7 @@ TEST(ImageLoader, MissingFilesGiveEachDecodersOpenMessage) {
     std::string message;
   } cases[] = {
       {"x.jpg", "can't open " + tmp.Path("x.jpg")},
-      {"x.tif", "Can't open file"},
+      {"x.tif", "Can't open file " + tmp.Path("x.tif") + ": No such file or directory"},
       {"x.png", "Can't open file."},
       {"x.bmp", "BMP Error: Can't open the file or wrong format"},
       {"x.gif", "GIF-LIB error: Failed to open given file."},

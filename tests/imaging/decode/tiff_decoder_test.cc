@@ -95,7 +95,9 @@ TEST(TiffDecoder, BrokenFilesFailWithTheirMessages) {
   WriteBytes(tmp.Path("garbage.tif"), {'n', 'o', 't', ' ', 'a', ' ', 't', 'i', 'f', 'f'});
   Loaded garbage = LoadTwice(tmp.Path("garbage.tif"));
   EXPECT_EQ(garbage.code, kLoadCantOpen);
-  EXPECT_EQ(garbage.error, "Can't open file");
+  EXPECT_EQ(garbage.error.rfind("Can't open file " + tmp.Path("garbage.tif") + ": Not a TIFF", 0),
+            0u)
+      << garbage.error;
 }
 
 }  // namespace
