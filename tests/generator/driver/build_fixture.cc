@@ -85,6 +85,7 @@ BuildResult BuildFixture::Run(int request) {
   env.pictures_handed_out = handed_out_;
   env.full_size_decode = full_size_decode_;
   env.written = &written_;
+  env.memory_budget = memory_budget_;
   error_.clear();
   BuildResult r = BuildGallery(ctx_, request, env, &error_, stats_);
   mode_after_ = env.overwrite_mode;

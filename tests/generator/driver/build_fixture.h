@@ -69,6 +69,7 @@ class BuildFixture : public ::testing::Test {
   std::function<void()> handed_out_;
   int jobs_ = 0;
   bool full_size_decode_ = false;
+  uint64_t memory_budget_ = 0;                   // 0: the default
   OverwriteMode mode_after_ = kOverwriteAlways;  // the mode the last build left
   WrittenFiles written_;  // what the builds of this test wrote, kept across its builds
 };
