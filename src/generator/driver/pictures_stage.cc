@@ -149,9 +149,10 @@ class PictureWork {
       options.jpeg_min_height = swap ? need.width : need.height;
     }
     // The picture's memory is held from its decode until it is done; the rotation or the
-    // even-width copy holds the pixels twice.
+    // even-width copy holds the pixels twice for a while.
+    const int turned_width = swap ? src_h : src_w;
     options.budget = &budget_;
-    options.pixel_copies = 1;
+    options.pixel_copies = turns != 0 || (make_image && turned_width % 2 == 1) ? 1 : 0;
     options.later_bytes = LaterBytes(make_image ? image_target : Size{0, 0}, plans);
     LoadInfo info;
     Result<ImageBuffer> decoded = LoadImage(source, options, &info);
