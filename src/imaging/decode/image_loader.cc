@@ -74,10 +74,10 @@ int Decode(const std::string& path, const LoadOptions& options, PixelSink& sink,
   return kLoadUnsupported;
 }
 
-// Decode, with a memory failure described: why the memory was refused (`refusal`, from the
-// sink) or that the system had none to give.
+// Decode, with a memory failure described: why the memory was refused (`refusal`, which the
+// sink may fill during the decode) or that the system had none to give.
 int Dispatch(const std::string& path, const LoadOptions& options, PixelSink& sink, LoadInfo* info,
-             std::string& message, const std::string& refusal = {}) {
+             std::string& message, const std::string& refusal) {
   int code = Decode(path, options, sink, info, message);
   if (code == kLoadNoMemory && message == decode::kNotEnoughMemory) {
     message = decode::Described(message, path, refusal.empty() ? "out of memory" : refusal);
@@ -101,9 +101,8 @@ int TwoCall(std::span<uint8_t> pixels, int* width, int* height, std::string* err
 int TwoCallFile(const std::string& path, const LoadOptions& options, std::span<uint8_t> pixels,
                 int* width, int* height, std::string* error) {
   return TwoCall(pixels, width, height, error, [&](PixelSink& sink, std::string& message) {
-    int code = Dispatch(path, options, sink, nullptr, message,
-                        "the memory given is too small for the picture");
-    return code;
+    const std::string too_small = "the memory given is too small for the picture";
+    return Dispatch(path, options, sink, nullptr, message, too_small);
   });
 }
 
@@ -134,7 +133,10 @@ class BufferSink : public PixelSink {
   }
 
   PixelRequest Provide(int width, int height) noexcept override {
-    if (demand_.source_width == 0) demand_.source_width = width, demand_.source_height = height;
+    if (demand_.source_width == 0) {  // a decoder that does not scale says only the size
+      demand_.source_width = width;
+      demand_.source_height = height;
+    }
     const uint64_t pixels = ImageAllocationSize(width, height).value_or(UINT64_MAX);
     const uint64_t decode = SaturatingAdd(pixels, demand_.working_bytes);
     if (decode > max_bytes_)
@@ -225,11 +227,7 @@ Result<ImageBuffer> LoadImage(const std::string& path, const LoadOptions& option
   BufferSink sink(options);
   std::string message;
   LoadInfo facts;
-  int code = Decode(path, options, sink, &facts, message);
-  if (code == kLoadNoMemory && message == decode::kNotEnoughMemory) {
-    message =
-        decode::Described(message, path, sink.refusal().empty() ? "out of memory" : sink.refusal());
-  }
+  int code = Dispatch(path, options, sink, &facts, message, sink.refusal());
   if (code == 0 && facts.source_width == 0) {
     facts.source_width = sink.buffer().width();
     facts.source_height = sink.buffer().height();
