@@ -31,11 +31,11 @@ _tamo_cli() {
   case $command in
     build)
       options="--output --recursive --rebuild-all --changed --pages --images --thumbnails
-               --first-page --overwrite --set --set-list --jobs --open --no-wait --quiet --help"
+               --first-page --overwrite --set --set-list --jobs --memory-limit --open --no-wait --quiet --help"
       case $prev in
         -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --overwrite) COMPREPLY=($(compgen -W "always never ask" -- "$cur")); return ;;
-        -j|--jobs) return ;;
+        -j|--jobs|--memory-limit) return ;;
         --set)
           compopt -o nospace 2>/dev/null
           COMPREPLY=($(compgen -W "$(_tamo_cli_setting_keys | sed 's/$/=/')" -- "$cur"))
