@@ -8,6 +8,7 @@
 
 #include "cli/byte_size.h"
 #include "cli/picture_scan.h"
+#include "cli/stored_preferences.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
 #include "generator/driver/output_folders.h"
@@ -201,7 +202,9 @@ static Result<std::unique_ptr<CliGallery>> OpenWorkspace(const BuildOptions& o) 
       return s.error();
     }
   }
-  ws.preferences().overwrite_mode = kOverwriteAlways;
+  // The file's copy of the preferences was not taken; the user's stored ones are, as in the
+  // desktop program (their factory overwrite mode is "Always").
+  UseStoredPreferences(ws, PreferencesStore());
   if (ws.pictures().count() == 0) return Error{"the workspace holds no pictures: " + path};
   return std::make_unique<CliGallery>(std::move(*doc));
 }
@@ -216,8 +219,9 @@ Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
   Result<std::unique_ptr<GalleryDocument>> doc =
       GalleryDocument::Create(InstallationFolder(), Absolute(output));
   if (!doc.ok()) return doc.error();
-  // A command-line build has no dialog to ask in: existing files are replaced unless told.
-  (*doc)->workspace().preferences().overwrite_mode = kOverwriteAlways;
+  // The user's stored preferences; without them the factory ones, which replace existing
+  // files without asking.
+  UseStoredPreferences((*doc)->workspace(), PreferencesStore());
   PictureList& list = (*doc)->workspace().pictures();
   // A scan never takes this build's own output as its input.
   const std::string resolved_output = ResolvedPath((*doc)->workspace().output_folder());

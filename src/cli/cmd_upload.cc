@@ -17,24 +17,33 @@
 
 #include "cli/cli_util.h"
 #include "cli/upload_command.h"
+#include "cli/upload_plan.h"
 #include "document/fixed_text.h"
 #include "document/storage/document_file.h"
 #include "document/storage/gallery_document.h"
 #include "platform/folders.h"
+#include "platform/paths.h"
 #include "publish/ftp_settings.h"
 #include "publish/password_store.h"
 #include "publish/upload_job.h"
+#include "publish/upload_request_check.h"
 
 namespace tamo::cli {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: tamo-cli upload (WORKSPACE.gw | --folder DIR [--subfolder NAME]...) [OPTIONS]\n"
+    "Usage: tamo-cli upload WORKSPACE.gw [--folder DIR] [OPTIONS]\n"
+    "       tamo-cli upload --folder DIR [SETTINGS.gs] [--subfolder NAME]... [OPTIONS]\n"
     "Upload a built gallery by FTP: the output folder's files, then those of each role\n"
     "subfolder (images, thumbs, pages, graphics placed in a subfolder).\n\n"
+    "A workspace gives its output folder (--folder overrides it), its role subfolders and its\n"
+    "FTP settings. A folder alone takes the FTP settings kept by 'tamo-cli prefs' and the role\n"
+    "subfolders of the default settings (or of SETTINGS.gs, the style it was built with); when\n"
+    "the folder does not hold all of those, every folder below it is uploaded.\n\n"
     "Options:\n"
     "  --folder DIR          the gallery's output folder\n"
-    "  --subfolder NAME      a role subfolder below it to upload as well (repeatable)\n"
+    "  --subfolder NAME      a role subfolder below it to upload (repeatable; with a folder\n"
+    "                        alone, only the subfolders named)\n"
     "  --server HOST         FTP server name\n"
     "  --port P              server port (default 21)\n"
     "  --user U              user name\n"
@@ -60,13 +69,6 @@ struct Options {
   std::optional<std::string> overwrite;
   bool password_stdin = false;
   bool remember = false;
-};
-
-// What is uploaded and how: from a folder now; a workspace fills the same record.
-struct UploadPlan {
-  FtpSettings settings;
-  std::string output_folder;
-  std::vector<std::string> subfolders;
 };
 
 std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
@@ -119,10 +121,18 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
       return "more than one workspace given";
     }
   }
-  if (o.workspace.empty() == o.folder.empty()) return "give either a workspace or --folder";
+  if (o.workspace.empty() && o.folder.empty()) return "give a workspace or --folder";
+  if (HasExtension(o.workspace, ".gs") && o.folder.empty()) {
+    return "a settings file holds no output folder: give the gallery's --folder too";
+  }
+  for (const std::string& name : o.subfolders) {
+    if (Status s = CheckFtpCommandText("--subfolder", name); !s.ok()) return s.message();
+  }
   return std::nullopt;
 }
 
+// The workspace's FTP settings, output folder and the role subfolders its builds write into;
+// a scrambled password of an older file comes back in `password`.
 // The workspace's FTP settings, output folder and the role subfolders its builds write into;
 // a scrambled password of an older file comes back in `password`.
 std::optional<std::string> PlanFromWorkspace(const Options& o, UploadPlan& plan,
@@ -136,19 +146,19 @@ std::optional<std::string> PlanFromWorkspace(const Options& o, UploadPlan& plan,
   LoadedFtpPassword taken = TakeFtpPassword(plan.settings);
   if (taken.store_missing) PrintError(kNoSecretStoreText);
   password = std::move(taken.password);
-  plan.output_folder = (*doc)->workspace().output_folder();
-  const AdvancedSettings& a = (*doc)->workspace().advanced();
-  for (int role = 0; role < 4; ++role) {
-    std::string_view name = TextOf(a.folder_names[role]);
-    if (a.in_subfolder[role] == 1 && !name.empty()) plan.subfolders.emplace_back(name);
-  }
+  plan.output_folder = o.folder.empty() ? (*doc)->workspace().output_folder() : o.folder;
+  plan.subfolders = RoleSubfolders(**doc);
   for (const std::string& extra : o.subfolders) plan.subfolders.push_back(extra);
   return std::nullopt;
 }
 
 std::optional<std::string> PlanFromFolder(const Options& o, UploadPlan& plan) {
-  plan.output_folder = o.folder;
-  plan.subfolders = o.subfolders;
+  Result<UploadPlan> made =
+      o.workspace.empty() ? PlanForFolder(o.folder) : PlanForSettingsFile(o.folder, o.workspace);
+  if (!made.ok()) return made.error().message;
+  plan = std::move(*made);
+  // Subfolders named on the command line are the whole list.
+  if (!o.subfolders.empty()) plan.subfolders = o.subfolders;
   return std::nullopt;
 }
 
@@ -157,7 +167,9 @@ std::optional<std::string> ApplyOptions(const Options& o, UploadPlan& plan) {
   FtpSettings& s = plan.settings;
   auto set = [](std::span<char> field, const std::optional<std::string>& v,
                 const char* what) -> std::optional<std::string> {
-    if (v && !SetFieldText(field, *v).ok()) return std::string(what) + " is too long";
+    if (!v) return std::nullopt;
+    if (Status s = CheckFtpCommandText(what, *v); !s.ok()) return s.message();
+    if (!SetFieldText(field, *v).ok()) return std::string(what) + " is too long";
     return std::nullopt;
   };
   if (auto e = set(s.server, o.server, "the server name")) return e;
@@ -171,7 +183,8 @@ std::optional<std::string> ApplyOptions(const Options& o, UploadPlan& plan) {
   }
   if (o.remember) s.flags |= kFtpRememberPassword;
   NormaliseFtpSettings(s);
-  if (FieldText(s.server).empty()) return "no server given (--server)";
+  if (FieldText(s.server).empty())
+    return "no server given (--server, or 'tamo-cli prefs set ftp.server=HOST')";
   return std::nullopt;
 }
 
@@ -229,9 +242,8 @@ void DrawProgress(uint64_t done, uint64_t total, const std::string& name) {
   std::fflush(stderr);
 }
 
-int Upload(const UploadPlan& plan, std::string password) {
+UploadRequest MakeRequest(const UploadPlan& plan, std::string password) {
   const FtpSettings& s = plan.settings;
-  auto queue = std::make_shared<UploadReportQueue>();
   UploadRequest request;
   request.server = FieldText(s.server);
   request.port = s.port;
@@ -244,6 +256,20 @@ int Upload(const UploadPlan& plan, std::string password) {
   request.output_folder = plan.output_folder;
   request.subfolders = plan.subfolders;
   request.job_id = 1;
+  return request;
+}
+
+// The files that did not go up: all of them when few, else the first ones and the count.
+void PrintFailedFiles(const std::vector<std::string>& failed) {
+  constexpr size_t kShown = 20;
+  std::fprintf(stderr, "%s\n", std::string(kFailedFilesText).c_str());
+  size_t shown = failed.size() <= kShown ? failed.size() : kShown / 2;
+  for (size_t i = 0; i < shown; ++i) std::fprintf(stderr, "  %s\n", failed[i].c_str());
+  if (shown < failed.size()) std::fprintf(stderr, "  ... and %zu more\n", failed.size() - shown);
+}
+
+int Upload(UploadRequest request) {
+  auto queue = std::make_shared<UploadReportQueue>();
   request.reports = queue;
   std::shared_ptr<UploadJob> job = StartUpload(std::move(request));
   if (!job) {
@@ -258,7 +284,7 @@ int Upload(const UploadPlan& plan, std::string password) {
 
   const bool progress = StderrIsTerminal();
   bool warned = false, aborting = false, bar_shown = false;
-  uint64_t total = 0;
+  uint64_t total = 0, file_count = 0;
   std::string current;
   std::vector<std::string> failed;
   int result = -1;
@@ -271,6 +297,9 @@ int Upload(const UploadPlan& plan, std::string password) {
     auto report = queue->WaitPop(std::chrono::milliseconds(100));
     if (!report) continue;
     switch (report->kind) {
+      case UploadReportKind::kFileCount:
+        file_count = report->value;
+        break;
       case UploadReportKind::kTotalBytes:
         total = report->value;
         break;
@@ -304,17 +333,19 @@ int Upload(const UploadPlan& plan, std::string password) {
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
 
-  if (!failed.empty()) {
-    std::fprintf(stderr, "%s\n", std::string(kFailedFilesText).c_str());
-    for (const std::string& name : failed) std::fprintf(stderr, "  %s\n", name.c_str());
-  }
+  if (!failed.empty()) PrintFailedFiles(failed);
   std::string text(UploadResultText(result));
   if (result != kUploadDone) {
     PrintError(text.empty() ? "upload failed with code " + std::to_string(result) : text);
     return 1;
   }
+  if (!failed.empty()) {
+    PrintError(std::to_string(failed.size()) + " of " + std::to_string(file_count) +
+               " files have NOT been uploaded");
+    return 1;
+  }
   std::printf("%s\n", text.c_str());
-  return failed.empty() ? 0 : 1;
+  return 0;
 }
 
 }  // namespace
@@ -328,9 +359,10 @@ int RunUploadCommand(int argc, char** argv) {
   if (auto error = ParseArgs(argc, argv, options)) return UsageError("upload", *error);
   UploadPlan plan;
   std::string kept_password;
-  std::optional<std::string> planned = options.workspace.empty()
-                                           ? PlanFromFolder(options, plan)
-                                           : PlanFromWorkspace(options, plan, kept_password);
+  std::optional<std::string> planned =
+      options.workspace.empty() || HasExtension(options.workspace, ".gs")
+          ? PlanFromFolder(options, plan)
+          : PlanFromWorkspace(options, plan, kept_password);
   if (planned) {
     PrintError(*planned);
     return 1;
@@ -341,11 +373,18 @@ int RunUploadCommand(int argc, char** argv) {
   std::string password = !kept_password.empty() && !options.password_stdin
                              ? kept_password
                              : ObtainPassword(options, plan.settings, from_store);
+  // Whatever its source (options, workspace, preferences, the password's input), no text may
+  // carry a command of its own to the server.
+  UploadRequest request = MakeRequest(plan, password);
+  if (Status s = CheckUploadRequest(request); !s.ok()) {
+    PrintError(s.message() + "; nothing was uploaded");
+    return 1;
+  }
   if ((plan.settings.flags & kFtpRememberPassword) && !from_store && !password.empty()) {
     Status st = RememberFtpPassword(plan.settings, password);
     if (!st.ok()) PrintError(kNoSecretStoreText);
   }
-  return Upload(plan, std::move(password));
+  return Upload(std::move(request));
 }
 
 }  // namespace tamo::cli

@@ -12,7 +12,9 @@
 #include "cli/commands.h"
 #include "cli/picture_scan.h"
 #include "cli/progress_bar.h"
+#include "cli/stored_preferences.h"
 #include "cli/text_output.h"
+#include "document/preferences_store.h"
 #include "document/relocate_pictures.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
@@ -43,7 +45,7 @@ constexpr char kShowHelp[] =
 constexpr char kSetHelp[] =
     "Usage: tamo-cli set WORKSPACE.gw KEY=VALUE ...\n"
     "Change settings of a workspace or a settings file (.gs); nothing is saved unless every\n"
-    "KEY=VALUE is valid.\n"
+    "KEY=VALUE is valid. The preferences.* keys are not kept in files: see 'tamo-cli prefs'.\n"
     "'tamo-cli build --set-list' lists the keys.\n";
 constexpr char kCaptionHelp[] =
     "Usage: tamo-cli caption WORKSPACE.gw PICTURE [--short TEXT] [--long TEXT] [--link URL]\n"
@@ -277,7 +279,7 @@ int RunNew(int argc, char** argv) {
   auto doc = NewDocument();
   if (!doc) return 1;
   // Without default settings the factory ones stay, which is what they would hold.
-  if (auto r = LoadDefaultSettings(*doc, UserDataFolder()); !r.ok()) {
+  if (auto r = LoadDefaultSettings(*doc, UserDataFolder(), PreferencesStore()); !r.ok()) {
     PrintError(DefaultSettingsPath(doc->installation_folder(), UserDataFolder()) + ": " +
                r.error().message + " (factory settings used)");
   }
@@ -377,6 +379,16 @@ int RunSet(int argc, char** argv) {
   auto doc = OpenWorkspace(path);
   if (!doc) return 1;
   for (int i = 2; i < argc; ++i) {
+    // A file's copy of the preferences is never read back: the user's own always win.
+    if (std::string_view(argv[i]).starts_with(kPreferencesKeyPrefix)) {
+      std::string_view key(argv[i]);
+      key = key.substr(0, key.find('='));
+      PrintError(std::string(key) +
+                 ": preferences are not kept in workspace or settings files but in " +
+                 DefaultPreferencesStorePath() + "; use 'tamo-cli prefs set " +
+                 std::string(key.substr(kPreferencesKeyPrefix.size())) + "=VALUE'");
+      return 2;
+    }
     if (Status s = ApplySettingAssignment(*doc, argv[i]); !s.ok()) {
       PrintError(s.message());
       return 2;

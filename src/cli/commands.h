@@ -23,5 +23,6 @@ int RunSet(int argc, char** argv);
 int RunCaption(int argc, char** argv);
 int RunStyles(int argc, char** argv);
 int RunRelocate(int argc, char** argv);
+int RunPrefs(int argc, char** argv);
 
 }  // namespace tamo::cli

@@ -23,6 +23,7 @@ constexpr Command kCommands[] = {
     {"caption", "set a picture's captions in a workspace", RunCaption},
     {"relocate", "rewrite the picture paths of a workspace", RunRelocate},
     {"styles", "list the installed and saved styles", RunStyles},
+    {"prefs", "show or change the preferences and FTP settings", RunPrefs},
     {"metadata", "print the EXIF and IPTC values of pictures", RunMetadata},
     {"thumbnail", "make one decorated thumbnail", RunThumbnail},
     {"upload", "upload a built gallery by FTP", RunUpload},

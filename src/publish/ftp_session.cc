@@ -170,8 +170,9 @@ bool FtpSession::Perform() {
   if (rc == CURLE_OK && !impl_->reconnect_seen) return true;
   // After a failure curl may have closed the control connection; a later request would
   // quietly open a new one in the login folder.
+  // A server that let a limit pass in silence is not trusted with the next command either.
   curl_socket_t sock = CURL_SOCKET_BAD;
-  if (impl_->reconnect_seen ||
+  if (impl_->reconnect_seen || rc == CURLE_OPERATION_TIMEDOUT ||
       curl_easy_getinfo(impl_->curl.get(), CURLINFO_ACTIVESOCKET, &sock) != CURLE_OK ||
       sock == CURL_SOCKET_BAD) {
     lost_ = true;
@@ -181,7 +182,9 @@ bool FtpSession::Perform() {
 
 int FtpSession::Connect() {
   if (!ok()) return 257;
-  if (!impl_->url_ok) return 259;
+  // A line break in the login would end the USER or PASS command and run the rest as commands.
+  if (HasLineBreak(impl_->login.user) || HasLineBreak(impl_->login.password)) return 258;
+  if (!impl_->url_ok || HasLineBreak(impl_->login.server)) return 259;
   impl_->ResetRequest();
   CURLcode rc = curl_easy_perform(impl_->curl.get());
   if (rc != CURLE_OK) {

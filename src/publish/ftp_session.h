@@ -17,10 +17,12 @@
 
 namespace tamo {
 
-// Limits that keep a silent server from hanging a run.
+// Limits that keep a silent server from hanging a run. A server that stops answering in the
+// middle of a run costs one response limit, after which the connection counts as lost: the
+// whole run then ends well within 30 seconds.
 struct FtpTimeouts {
-  std::chrono::milliseconds connect{30'000};
-  std::chrono::milliseconds response{60'000};  // for each reply and for a stalled transfer
+  std::chrono::milliseconds connect{20'000};
+  std::chrono::milliseconds response{20'000};  // for each reply and for a stalled transfer
 };
 
 struct FtpLogin {

@@ -7,17 +7,30 @@
 namespace tamo {
 namespace {
 
-// The build record older versions kept in the output folder: it holds every picture's metadata,
-// which the published images do not.
-constexpr std::string_view kOldBuildRecord = ".tamo-build";
-
 std::string WithTrailingSlash(std::string_view s) {
   std::string out(s);
   if (out.empty() || out.back() != '/') out += '/';
   return out;
 }
 
+bool IsAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 }  // namespace
+
+bool IsOwnWorkFile(std::string_view name) {
+  if (name.starts_with(".tamo")) return true;
+  // ".index.htm.Ab12Cd": a dot, the file's own name, a dot and mkstemp's six characters.
+  constexpr size_t kTempSuffix = 6;
+  if (name.size() < kTempSuffix + 3 || name.front() != '.') return false;
+  size_t dot = name.size() - kTempSuffix - 1;
+  if (name[dot] != '.' || dot < 2) return false;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    if (!IsAsciiAlnum(name[i])) return false;
+  }
+  return true;
+}
 
 std::vector<UploadFolder> BuildUploadFolders(std::string_view output_folder,
                                              const std::vector<std::string>& subfolders,
@@ -44,11 +57,12 @@ std::optional<std::vector<LocalFile>> ListLocalFiles(const std::string& folder) 
     std::error_code type_ec;
     // Only regular files: a pipe or device in the folder would block or never end.
     if (!it->is_regular_file(type_ec)) continue;
-    if (it->path().filename() == kOldBuildRecord) continue;
+    std::string name = it->path().filename().string();
+    if (IsOwnWorkFile(name)) continue;
     std::error_code size_ec;
     uint64_t size = it->file_size(size_ec);
     if (size_ec) size = 0;
-    files.push_back({it->path().filename().string(), size});
+    files.push_back({std::move(name), size});
   }
   if (ec) return std::nullopt;
   std::sort(files.begin(), files.end(),

@@ -27,8 +27,15 @@ struct LocalFile {
   uint64_t size = 0;
 };
 
-// The files directly inside `folder` (regular files, links followed), in name order; deeper
-// folders are not visited. Nothing when the folder cannot be read.
+// True for the files of ours that a build leaves beside the gallery and that never go to the
+// server: names starting with ".tamo" (the build record ".tamo-build" that older versions kept
+// in the output folder, with every picture's metadata, and its kin) and the
+// ".NAME.XXXXXX" temporaries of an atomic write cut short. Other dot files (".htaccess") are
+// the user's and are sent.
+bool IsOwnWorkFile(std::string_view name);
+
+// The files directly inside `folder` (regular files, links followed, our own work files left
+// out), in name order; deeper folders are not visited. Nothing when the folder cannot be read.
 std::optional<std::vector<LocalFile>> ListLocalFiles(const std::string& folder);
 
 struct UploadCount {

@@ -1,6 +1,7 @@
 #include "publish/upload_job.h"
 
 #include "publish/ftp_settings.h"
+#include "publish/upload_request_check.h"
 #include "publish/upload_worker.h"
 
 namespace tamo {
@@ -28,6 +29,7 @@ std::shared_ptr<UploadJob> StartUpload(UploadRequest request) {
   request.user = TrimSpaces(request.user);
   request.remote_directory = NormaliseRemoteDirectory(request.remote_directory);
   if (request.port == 0) request.port = kFtpDefaultPort;
+  if (!CheckUploadRequest(request).ok()) return nullptr;
 
   auto job = std::make_shared<UploadJob>(UploadJob::Key(), std::move(request), nullptr);
   FtpLogin login{job->request_.server, job->request_.port, job->request_.user,

@@ -86,7 +86,8 @@ class UploadJob {
 };
 
 // Normalises the server and remote directory, builds the folder lists and starts the worker.
-// Returns nothing when no session can be set up (then no report follows).
+// Returns nothing when no session can be set up or a text of the request fails
+// CheckUploadRequest (then no report follows); front ends check it first to say why.
 std::shared_ptr<UploadJob> StartUpload(UploadRequest request);
 
 // Asks the worker to stop at its next check; the run then finishes with result 1.

@@ -42,6 +42,9 @@ void UploadWorker::ReportFileFailed(const std::string& name) {
 
 void UploadWorker::Run() {
   int result = Upload();
+  // A run that broke off names every file it did not get to, so that nothing is left out
+  // unseen; after an abort the user knows why.
+  if (connected_ && result != kUploadDone && !aborted()) ReportUnsentFiles();
   listing_.clear();
   // A failed QUIT only matters for a run that otherwise went well.
   if (connected_ && !ftp_.Quit() && result == kUploadDone) result = kUploadCloseFailed;
@@ -63,6 +66,10 @@ int UploadWorker::Upload() {
 
   bytes_done_ = 0;
   for (size_t i = 0; i < folders.size(); ++i) {
+    folder_ = i;
+    files_.clear();
+    files_listed_ = false;
+    next_file_ = 0;
     int levels = 0;
     bool created = false;
     if (!folders[i].remote.empty()) {
@@ -79,11 +86,14 @@ int UploadWorker::Upload() {
     }
     auto files = ListLocalFiles(folders[i].local);
     if (!files) return kUploadNoFiles;
-    for (const LocalFile& file : *files) {
+    files_ = std::move(*files);
+    files_listed_ = true;
+    while (next_file_ < files_.size()) {
       if (aborted()) break;
+      const LocalFile& file = files_[next_file_++];
       Report(UploadReportKind::kFileStart, file.size, file.name);
       if (ShouldSend(file) && !SendFile(i, file)) {
-        ReportFileFailed(file.name);
+        ReportFileFailed(ShownName(i, file.name));
         // Without the control connection every further step would fail the same way.
         if (ftp_.connection_lost()) return kUploadConnectionFailed;
       }
@@ -218,6 +228,29 @@ bool UploadWorker::SendFile(size_t folder, const LocalFile& file) {
   }
   sent_.push_back({folder, file.name});
   return true;
+}
+
+std::string UploadWorker::ShownName(size_t folder, const std::string& name) const {
+  if (folder == 0 || folder > job_.request_.subfolders.size()) return name;
+  return job_.request_.subfolders[folder - 1] + "/" + name;
+}
+
+void UploadWorker::ReportUnsentFiles() {
+  const std::vector<UploadFolder>& folders = job_.folders_;
+  for (size_t i = folder_; i < folders.size(); ++i) {
+    std::vector<LocalFile> files;
+    size_t from = 0;
+    if (i == folder_ && files_listed_) {
+      files = files_;
+      from = next_file_;
+    } else if (auto listed = ListLocalFiles(folders[i].local)) {
+      files = std::move(*listed);
+    }
+    for (size_t k = from; k < files.size(); ++k) {
+      if (aborted()) return;
+      ReportFileFailed(ShownName(i, files[k].name));
+    }
+  }
 }
 
 void UploadWorker::DeleteSentFiles(size_t current_folder) {

@@ -33,6 +33,10 @@ class UploadWorker {
   // Returns false when the file failed.
   bool SendFile(size_t folder, const LocalFile& file);
   void DeleteSentFiles(size_t current_folder);
+  // The name a "file failed" report carries: the path below the output folder.
+  std::string ShownName(size_t folder, const std::string& name) const;
+  // Reports every file from the current position on as failed, for a run that broke off.
+  void ReportUnsentFiles();
   void Report(UploadReportKind kind, uint64_t value = 0, std::string name = {});
   void ReportFileFailed(const std::string& name);
   void ReportBytesDone() { Report(UploadReportKind::kBytesDone, bytes_done_); }
@@ -44,6 +48,11 @@ class UploadWorker {
   uint64_t bytes_done_ = 0;
   std::vector<std::string> listing_;
   std::vector<SentFile> sent_;
+  // Where the run is: the folder, its files once listed, and the next file to take.
+  size_t folder_ = 0;
+  std::vector<LocalFile> files_;
+  bool files_listed_ = false;
+  size_t next_file_ = 0;
 };
 
 }  // namespace tamo

@@ -4,11 +4,13 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
 #include "ftp_test_server.h"
 #include "publish/upload_job.h"
+#include "publish/upload_request_check.h"
 
 namespace tamo::test {
 namespace {
@@ -379,10 +381,84 @@ TEST_F(FtpUploadTest, LineBreaksInNamesNeverReachTheServer) {
   EXPECT_EQ(run.failed, std::vector<std::string>{"x\r\nDELE keep.htm"});
   EXPECT_TRUE(fs::exists(server_.home() / "keep.htm"));
   EXPECT_TRUE(fs::exists(server_.home() / "fine.htm"));
+}
 
-  JobOutcome bad_dir = RunJob(MakeRequest(server_, out_, {}, "a\r\nDELE keep.htm"));
-  EXPECT_EQ(bad_dir.result, kUploadRemoteFolderFailed);
-  EXPECT_TRUE(fs::exists(server_.home() / "keep.htm"));
+// A line break in a text that goes into a command would end it there and run the rest as a
+// command of its own. Such a run never starts; the session refuses such a login as well.
+TEST_F(FtpUploadTest, LineBreaksInLoginOrFoldersNeverReachTheServer) {
+  WriteFile(server_.home() / "victim.txt", 10, 9);
+  WriteFile(out_ / "index.htm", 10, 1);
+  const std::string inject = "\r\nDELE victim.txt";
+  struct Case {
+    const char* field;
+    std::function<void(UploadRequest&)> spoil;
+  };
+  const Case cases[] = {
+      {"user name", [&](UploadRequest& r) { r.user += inject; }},
+      {"password", [&](UploadRequest& r) { r.password += inject; }},
+      {"server name", [&](UploadRequest& r) { r.server += "\nDELE victim.txt"; }},
+      {"remote directory", [&](UploadRequest& r) { r.remote_directory = "a" + inject; }},
+      {"subfolder name", [&](UploadRequest& r) { r.subfolders = {"images" + inject}; }},
+      {"NUL", [&](UploadRequest& r) { r.user += std::string("\0x", 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    UploadRequest request = MakeRequest(server_, out_);
+    c.spoil(request);
+    Status checked = CheckUploadRequest(request);
+    EXPECT_FALSE(checked.ok());
+    EXPECT_NE(checked.message().find("line break"), std::string::npos) << checked.message();
+    EXPECT_EQ(StartUpload(std::move(request)), nullptr);
+  }
+  const std::pair<std::string, std::string> logins[] = {
+      {FtpTestServer::kUser + inject, FtpTestServer::kPassword},
+      {FtpTestServer::kUser, FtpTestServer::kPassword + inject}};
+  for (const auto& [user, password] : logins) {
+    FtpSession session({"127.0.0.1", server_.port(), user, password, true}, {}, nullptr);
+    EXPECT_EQ(session.Connect(), kUploadLoginRefused);
+  }
+  EXPECT_TRUE(server_.Commands().empty());
+  EXPECT_TRUE(fs::exists(server_.home() / "victim.txt"));
+}
+
+// A run that loses its server names every file it did not send, in the subfolders too.
+TEST_F(FtpUploadTest, LostServerNamesEveryFileNotSent) {
+  FtpTestServer server;
+  ASSERT_TRUE(server.started());
+  std::set<std::string> local;
+  for (int i = 0; i < 30; ++i) {
+    std::string name = "page" + std::to_string(100 + i) + ".htm";
+    WriteFile(out_ / name, 20'000, i);
+    local.insert(name);
+  }
+  for (int i = 0; i < 20; ++i) {
+    std::string name = "images/p" + std::to_string(100 + i) + ".jpg";
+    WriteFile(out_ / name, 20'000, i);
+    local.insert(name);
+  }
+  UploadRequest request = MakeRequest(server, out_, {"images"});
+  request.timeouts.response = std::chrono::seconds(2);
+  bool killed = false;
+  JobHooks hooks;
+  hooks.worker = [&](UploadJob&, const UploadReport& r) {
+    if (!killed && r.kind == Kind::kBytesDone && r.value > 150'000) {
+      killed = true;
+      server.Signal(SIGKILL);
+    }
+  };
+  JobOutcome run = RunJob(request, hooks, std::chrono::seconds(60));
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.result, kUploadConnectionFailed);
+  std::set<std::string> failed(run.failed.begin(), run.failed.end());
+  EXPECT_EQ(failed.size(), run.failed.size()) << "a file was named twice";
+  EXPECT_TRUE(failed.count("images/p119.jpg"));
+  // Every file either arrived whole or is named.
+  for (const std::string& name : local) {
+    bool arrived =
+        fs::exists(server.home() / name) && ReadFile(server.home() / name) == ReadFile(out_ / name);
+    EXPECT_NE(arrived, failed.count(name) == 1) << name;
+  }
+  EXPECT_GT(failed.size(), 30u);
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/file_io.h"
 
@@ -52,6 +55,34 @@ TEST(UploadFoldersTest, CountsOnlyRegularFilesDirectlyInside) {
   EXPECT_EQ(count.bytes, 9u);
   EXPECT_FALSE(ListLocalFiles((root / "missing").string()).has_value());
   fs::remove_all(root);
+}
+
+// The build's own files never go to the server; the user's dot files do.
+TEST(UploadFoldersTest, LeavesOutOurOwnWorkFiles) {
+  struct Case {
+    const char* name;
+    bool ours;
+  };
+  const Case cases[] = {
+      {".tamo-build", true},       {".tamo-build.lock", true}, {".index.htm.Ab12Cd", true},
+      {".htaccess", false},        {".index.htm", false},      {".a.b.toolongx", false},
+      {"index.htm.Ab12Cd", false}, {"..Ab12Cd", false},        {"index.htm", false},
+  };
+  auto tmp = MakePrivateTempFolder("tamo-upload-own");
+  ASSERT_TRUE(tmp.ok());
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsOwnWorkFile(c.name), c.ours) << c.name;
+    std::ofstream(std::filesystem::path(*tmp) / c.name) << "x";
+    if (!c.ours) expected.push_back(c.name);
+  }
+  std::sort(expected.begin(), expected.end());
+  auto files = ListLocalFiles(*tmp);
+  ASSERT_TRUE(files.has_value());
+  std::vector<std::string> listed;
+  for (const LocalFile& f : *files) listed.push_back(f.name);
+  EXPECT_EQ(listed, expected);
+  std::filesystem::remove_all(*tmp);
 }
 
 }  // namespace

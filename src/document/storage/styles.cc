@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "document/storage/stored_ftp_settings.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -92,9 +93,11 @@ std::string DefaultSettingsPath(const std::string& installation_folder,
   return JoinPath(installation_folder, kDefaultSettingsName);
 }
 
-Result<LoadReport> LoadDefaultSettings(GalleryDocument& doc, const std::string& user_data_folder) {
+Result<LoadReport> LoadDefaultSettings(GalleryDocument& doc, const std::string& user_data_folder,
+                                       const PreferencesStore& store) {
   auto report = LoadDocument(doc, DefaultSettingsPath(doc.installation_folder(), user_data_folder),
                              DocumentKind::kSettings);
+  if (auto ftp = ReadStoredFtpSettings(store); ftp.ok()) doc.ftp() = *ftp;
   doc.workspace().SetTitle(std::string(kDefaultGalleryTitle));
   return report;
 }

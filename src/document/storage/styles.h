@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/preferences_store.h"
 #include "document/storage/document_file.h"
 #include "document/storage/gallery_document.h"
 #include "platform/result.h"
@@ -48,9 +49,12 @@ Result<LoadReport> LoadStyle(GalleryDocument& doc, const std::string& path);
 std::string DefaultSettingsPath(const std::string& installation_folder,
                                 const std::string& user_data_folder);
 
-// "New Workspace"'s default settings: loads DefaultSettingsPath() as a settings file, then
-// sets the title "My Gallery". A failed load leaves the settings as they were.
-Result<LoadReport> LoadDefaultSettings(GalleryDocument& doc, const std::string& user_data_folder);
+// "New Workspace"'s default settings: loads DefaultSettingsPath() as a settings file, takes
+// the FtpSettings of the preferences store (ReadStoredFtpSettings; the document's stay when
+// the store holds none) and sets the title "My Gallery". A failed load leaves the settings as
+// they were; the FTP settings and the title are taken all the same.
+Result<LoadReport> LoadDefaultSettings(GalleryDocument& doc, const std::string& user_data_folder,
+                                       const PreferencesStore& store);
 
 // "Save As Default Settings": the settings into the user data folder's "default.gs" (the
 // folder is created when missing).

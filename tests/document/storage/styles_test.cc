@@ -7,6 +7,7 @@
 #include "document/fixed_text.h"
 #include "document/relocate_pictures.h"
 #include "document/storage/settings_keys.h"
+#include "document/storage/stored_ftp_settings.h"
 #include "platform/file_io.h"
 
 namespace tamo {
@@ -38,6 +39,8 @@ class StylesTest : public ::testing::Test {
     ASSERT_TRUE(SetSetting(*doc, "layout.rows", std::to_string(rows)).ok());
     ASSERT_TRUE(SaveDocument(*doc, path, DocumentKind::kSettings).ok());
   }
+
+  PreferencesStore Store() const { return PreferencesStore(root_ + "/config/registry"); }
 
   std::string root_, install_, user_;
 };
@@ -104,7 +107,7 @@ TEST_F(StylesTest, DefaultSettingsAreTheUsersFirstAndFactoryRestoresThem) {
   WriteStyle(install_ + "/fd.gs", 3);
   auto doc = Doc();
   EXPECT_EQ(DefaultSettingsPath(install_, user_), install_ + "/default.gs");
-  ASSERT_TRUE(LoadDefaultSettings(*doc, user_).ok());
+  ASSERT_TRUE(LoadDefaultSettings(*doc, user_, Store()).ok());
   EXPECT_EQ(doc->workspace().layout().rows, 4);
 
   ASSERT_TRUE(SetSetting(*doc, "layout.rows", "9").ok());
@@ -116,14 +119,51 @@ TEST_F(StylesTest, DefaultSettingsAreTheUsersFirstAndFactoryRestoresThem) {
   auto fresh = Doc();
   ASSERT_TRUE(SetSetting(*fresh, "layout.title", "Old").ok());
   fresh->workspace().NewWorkspace();
-  ASSERT_TRUE(LoadDefaultSettings(*fresh, user_ + "/new").ok());
+  ASSERT_TRUE(LoadDefaultSettings(*fresh, user_ + "/new", Store()).ok());
   EXPECT_EQ(fresh->workspace().layout().rows, 3);
   EXPECT_EQ(fresh->workspace().title(), "My Gallery");
   // A missing default file changes nothing.
   ASSERT_TRUE(SetSetting(*fresh, "layout.rows", "6").ok());
   fs::remove(install_ + "/default.gs");
-  EXPECT_FALSE(LoadDefaultSettings(*fresh, root_ + "/nobody").ok());
+  EXPECT_FALSE(LoadDefaultSettings(*fresh, root_ + "/nobody", Store()).ok());
   EXPECT_EQ(fresh->workspace().layout().rows, 6);
+}
+
+// New Workspace takes the login and flags of the store; the store never keeps a password, and
+// the remote directory comes only from a workspace file.
+TEST_F(StylesTest, DefaultSettingsTakeTheStoredFtpSettings) {
+  WriteStyle(install_ + "/default.gs", 4);
+  FtpSettings typed;
+  ASSERT_TRUE(SetFieldText(typed.server, "ftp.example.org").ok());
+  ASSERT_TRUE(SetFieldText(typed.user_name, "me").ok());
+  ASSERT_TRUE(SetFieldText(typed.remote_directory, "www/trip").ok());
+  ASSERT_TRUE(SetScrambledPassword(typed, "pw-in-memory").ok());
+  typed.port = 2121;
+  typed.flags = kFtpPassive | kFtpRememberPassword | 0x100;
+  PreferencesStore store = Store();
+  ASSERT_TRUE(WriteStoredFtpSettings(store, typed).ok());
+  auto raw = store.ReadValue("FTPData", StoreValueType::kBinary, kFtpDataSize);
+  ASSERT_TRUE(raw.ok());
+  EXPECT_TRUE(std::all_of(raw->begin() + kFtpPasswordOffset,
+                          raw->begin() + kFtpPasswordOffset + kFtpPasswordSize,
+                          [](uint8_t b) { return b == 0; }));
+
+  auto doc = Doc();
+  ASSERT_TRUE(LoadDefaultSettings(*doc, user_, store).ok());
+  const FtpSettings& got = doc->ftp();
+  EXPECT_EQ(FieldText(got.server), "ftp.example.org");
+  EXPECT_EQ(FieldText(got.user_name), "me");
+  EXPECT_EQ(FieldText(got.remote_directory), "");
+  EXPECT_EQ(got.port, 2121);
+  EXPECT_EQ(got.flags, typed.flags);
+  EXPECT_TRUE(std::all_of(std::begin(got.password), std::end(got.password),
+                          [](char c) { return c == '\0'; }));
+
+  // A failed settings load still takes them (and the title).
+  auto other = Doc();
+  fs::remove(install_ + "/default.gs");
+  EXPECT_FALSE(LoadDefaultSettings(*other, root_ + "/nobody", store).ok());
+  EXPECT_EQ(FieldText(other->ftp().server), "ftp.example.org");
 }
 
 TEST(RelocateTest, PrefixesMatchWholeComponentsWithEitherSeparator) {
