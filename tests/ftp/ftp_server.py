@@ -9,7 +9,7 @@ import argparse
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -21,6 +21,8 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--no-mlsd", action="store_true",
                         help="refuse MLSD, as older servers do")
+    parser.add_argument("--throttle", type=int, default=0,
+                        help="take uploaded data at most this many bytes a second")
     args = parser.parse_args()
 
     log = open(args.log, "a", buffering=1)
@@ -37,6 +39,10 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(args.user, args.password, args.home, perm="elradfmwMT")
     Handler.authorizer = authorizer
+    if args.throttle:
+        class SlowData(ThrottledDTPHandler):
+            read_limit = args.throttle
+        Handler.dtp_handler = SlowData
     Handler.permit_foreign_addresses = False
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)

@@ -191,5 +191,58 @@ TEST_F(CliWorkspaceTest, ABogusTwoGigabyteFileIsRefusedWithLittleMemory) {
   }
 }
 
+// Preferences live in the store the desktop program reads, never in files: `set` refuses them,
+// `prefs` keeps them, builds and new workspaces take them.
+TEST_F(CliWorkspaceTest, PreferencesLiveInTheStoreNotInFiles) {
+  ASSERT_EQ(Cli("new w.gw photos").code, 0);
+  CliRun in_file = Cli("set w.gw preferences.resize_small=1 layout.rows=2");
+  EXPECT_EQ(in_file.code, 2);
+  EXPECT_NE(in_file.out.find("'tamo-cli prefs set resize_small=VALUE'"), std::string::npos)
+      << in_file.out;
+  EXPECT_TRUE(Shows("layout.rows = 3"));  // nothing of the refused set was saved
+
+  CliRun set = Cli("prefs set resize_small=1 ftp.server=ftp.example.org ftp.user=me ftp.port=2121");
+  ASSERT_EQ(set.code, 0) << set.out;
+  std::string store = dir_ + "/config/tamo/registry";
+  EXPECT_EQ(fs::status(store).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  CliRun shown = Cli("prefs show");
+  for (const char* line : {"preferences.resize_small = 1\n", "preferences.clear_output = 1\n",
+                           "ftp.server = ftp.example.org\n", "ftp.port = 2121\n"}) {
+    EXPECT_NE(shown.out.find(line), std::string::npos) << line << shown.out;
+  }
+  EXPECT_EQ(shown.out.find("ftp.directory"), std::string::npos);
+
+  // Refused keys and values change nothing, also beside a valid one.
+  for (const char* bad : {"layout.rows=2", "ftp.directory=www", "resize_small=2",
+                          "autopreview=0 resize_small=maybe", "nosuch=1"}) {
+    EXPECT_EQ(Cli(std::string("prefs set ") + bad).code, 2) << bad;
+  }
+  EXPECT_EQ(Cli("prefs show").out, shown.out);
+
+  // A new workspace starts from the stored FTP settings.
+  ASSERT_EQ(Cli("new w2.gw photos").code, 0);
+  EXPECT_NE(Cli("show w2.gw")
+                .out.find("ftp.server = ftp.example.org\nftp.directory = \n"
+                          "ftp.user = me\nftp.port = 2121\n"),
+            std::string::npos);
+
+  // Builds enlarge the 32 x 24 pictures as the stored preference says, --set on top.
+  auto width = [&](const std::string& out) {
+    std::string cmd = "/usr/bin/identify -format %w " + Quote(dir_ + "/" + out + "/images/a.jpg");
+    std::FILE* p = popen(cmd.c_str(), "r");
+    char text[32] = {};
+    size_t n = std::fread(text, 1, sizeof text - 1, p);
+    pclose(p);
+    return std::string(text, n);
+  };
+  ASSERT_EQ(Cli("build -q w.gw -o out1").code, 0);
+  ASSERT_EQ(Cli("build -q photos -o out2").code, 0);
+  ASSERT_EQ(Cli("build -q photos -o out3 --set preferences.resize_small=0").code, 0);
+  EXPECT_NE(width("out1"), "32");
+  EXPECT_NE(width("out2"), "32");
+  EXPECT_EQ(width("out3"), "32");
+}
+
 }  // namespace
 }  // namespace tamo
