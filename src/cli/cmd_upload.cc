@@ -18,7 +18,6 @@
 #include "cli/cli_util.h"
 #include "cli/upload_command.h"
 #include "cli/upload_plan.h"
-#include "document/fixed_text.h"
 #include "document/storage/document_file.h"
 #include "document/storage/gallery_document.h"
 #include "platform/folders.h"
@@ -131,8 +130,6 @@ std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-// The workspace's FTP settings, output folder and the role subfolders its builds write into;
-// a scrambled password of an older file comes back in `password`.
 // The workspace's FTP settings, output folder and the role subfolders its builds write into;
 // a scrambled password of an older file comes back in `password`.
 std::optional<std::string> PlanFromWorkspace(const Options& o, UploadPlan& plan,
