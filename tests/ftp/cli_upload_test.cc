@@ -231,7 +231,7 @@ TEST(CliUploadTest, FolderAloneSendsItsSubfoldersWithTheStoredLogin) {
                                 out.string() + "'" + c.build_options,
                             "", local.path());
     ASSERT_EQ(build.exit_code, 0) << build.stderr_text;
-    ASSERT_TRUE(fs::exists(out / ".tamo-build"));
+    WriteFile(out / ".tamo-build", 100);  // an older version's build record
     std::string remote = std::string("web/") + c.name;
     CliRun up = RunShell(cli + " upload --folder '" + out.string() + "' --remote-dir '" + remote +
                              "' --password-stdin",
