@@ -19,7 +19,7 @@ _tamo_cli_files() {
 _tamo_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="build new add show set caption relocate styles metadata thumbnail upload"
+  local commands="build new add show set caption relocate styles prefs metadata thumbnail upload"
   COMPREPLY=()
 
   if [[ $COMP_CWORD -eq 1 ]]; then
@@ -53,6 +53,18 @@ _tamo_cli() {
       fi ;;
     caption) options="--short --long --link --text --help" ;;
     relocate|styles) options="--help" ;;
+    prefs)
+      options="--help"
+      if [[ $COMP_CWORD -eq 2 && $cur != -* ]]; then
+        COMPREPLY=($(compgen -W "show set" -- "$cur"))
+        return
+      fi
+      if [[ ${COMP_WORDS[2]} == set && $cur != -* ]]; then
+        compopt -o nospace 2>/dev/null
+        COMPREPLY=($(compgen -W "$(_tamo_cli_setting_keys |
+          grep -E '^(preferences|ftp)\.' | grep -vx ftp.directory | sed 's/$/=/')" -- "$cur"))
+        return
+      fi ;;
     metadata) options="--json --help" ;;
     thumbnail)
       options="--output --preset --highlighted --rotate --help"

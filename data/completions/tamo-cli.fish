@@ -1,6 +1,6 @@
 # fish completion for tamo-cli: commands, each command's options, the setting keys of --set
 # (read from `tamo-cli build --set-list`).
-set -l commands build new add show set caption relocate styles metadata thumbnail upload
+set -l commands build new add show set caption relocate styles prefs metadata thumbnail upload
 complete -c tamo-cli -f
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a build -d 'make a gallery'
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a new -d 'create a workspace file'
@@ -10,6 +10,7 @@ complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a set -d 'c
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a caption -d "set a picture's captions"
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a relocate -d 'rewrite picture paths'
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a styles -d 'list the styles'
+complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a prefs -d 'show or change the preferences'
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a metadata -d 'print EXIF and IPTC values'
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a thumbnail -d 'make one thumbnail'
 complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a upload -d 'upload a gallery by FTP'
@@ -53,3 +54,5 @@ complete -c tamo-cli -n '__fish_seen_subcommand_from upload' -l remote-dir -x
 complete -c tamo-cli -n '__fish_seen_subcommand_from upload' -l passive
 complete -c tamo-cli -n '__fish_seen_subcommand_from upload' -l active
 complete -c tamo-cli -n '__fish_seen_subcommand_from upload' -l overwrite -x -a 'ask all none'
+complete -c tamo-cli -n '__fish_seen_subcommand_from prefs; and not __fish_seen_subcommand_from show set' -x -a 'show set'
+complete -c tamo-cli -n '__fish_seen_subcommand_from prefs; and __fish_seen_subcommand_from set' -x -a '(tamo-cli build --set-list 2>/dev/null | string match -r "^(preferences|ftp)\.[^ ]*" | string match -v ftp.directory | string replace -r "\$" "=")'
