@@ -118,8 +118,8 @@ class ExifParser {
     return offset <= block_.size() && size <= block_.size() - offset;
   }
 
-  // The first component as a number; 0 for text and undefined formats, and for a component
-  // that would lie outside the block.
+  // The first component as a number; 0 for text and undefined formats, for a rational with a
+  // zero denominator, and for a component that would lie outside the block.
   double Number(uint16_t format, size_t at) const {
     if (format < 1 || format > 12 || !Fits(at, kComponentBytes[format])) return 0;
     switch (format) {
@@ -129,9 +129,12 @@ class ExifParser {
         return U16(at);
       case kUnsignedLong:
         return U32(at);
-      case kUnsignedRational:
+      case kUnsignedRational: {
+        uint32_t num = U32(at);
+        uint32_t den = U32(at + 4);
+        return den == 0 ? 0.0 : static_cast<double>(num) / den;
+      }
       case kSignedRational: {
-        // Both halves are read as signed, so the "infinity" numerator 0xFFFFFFFF reads as -1.
         int32_t num = static_cast<int32_t>(U32(at));
         int32_t den = static_cast<int32_t>(U32(at + 4));
         return den == 0 ? 0.0 : static_cast<double>(num) / den;
@@ -157,6 +160,17 @@ class ExifParser {
       default:
         return 0;
     }
+  }
+
+  // Whether the first component is a rational with a zero denominator: no value at all.
+  bool ZeroDenominator(uint16_t format, size_t at) const {
+    return (format == kUnsignedRational || format == kSignedRational) &&
+           Fits(at, kComponentBytes[format]) && U32(at + 4) == 0;
+  }
+  // Whether the first component is the unsigned rational numerator that means infinity.
+  bool InfinityNumerator(uint16_t format, size_t at) const {
+    return format == kUnsignedRational && Fits(at, kComponentBytes[format]) &&
+           U32(at) == 0xFFFFFFFF;
   }
 
   void WalkDirectory(uint64_t dir, int depth) {
@@ -191,6 +205,8 @@ class ExifParser {
     }
     const uint8_t* text = block_.data() + value_at;
     auto number = [&] { return Number(format, value_at); };
+    // The APEX values stand in for empty fields only when they hold a value.
+    const bool defined = !ZeroDenominator(format, value_at);
     auto integer = [&] { return ToInt32(number()); };
 
     switch (tag) {
@@ -234,21 +250,25 @@ class ExifParser {
         break;
       }
       case kShutterSpeedValue:
-        if (exif_.exposure_time == 0) {
-          double p = std::exp2(number());
-          exif_.exposure_time = p == 0 ? std::numeric_limits<float>::infinity() : ToFloat(1.0 / p);
+        if (defined && exif_.exposure_time == 0) {
+          // Beyond the float range the time is unknown, not infinite.
+          float t = ToFloat(std::exp2(-number()));
+          if (std::isfinite(t)) exif_.exposure_time = t;
         }
         break;
       case kApertureValue:
       case kMaxApertureValue:
-        if (exif_.aperture_f_number == 0)
-          exif_.aperture_f_number = ToFloat(std::exp2(number() / 2));
+        if (defined && exif_.aperture_f_number == 0) {
+          float f = ToFloat(std::exp2(number() / 2));
+          if (std::isfinite(f)) exif_.aperture_f_number = f;
+        }
         break;
       case kExposureBiasValue:
         exif_.exposure_bias = ToFloat(number());
         break;
       case kSubjectDistance:
-        exif_.distance = ToFloat(number());
+        // The numerator 0xFFFFFFFF stands for infinity, which the field holds as negative.
+        exif_.distance = InfinityNumerator(format, value_at) ? -1.0f : ToFloat(number());
         break;
       case kMeteringMode:
         exif_.metering_mode = integer();

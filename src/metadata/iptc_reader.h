@@ -1,6 +1,6 @@
 // The IPTC reader: finds the IPTC-NAA resource (0x0404) in the Photoshop image resources of one
-// APP13 segment and copies the sixteen kept record-2 datasets into an IptcInfo. Stateless; any
-// thread.
+// APP13 segment and copies the sixteen kept record-2 datasets into an IptcInfo as UTF-8, by the
+// coded character set of the envelope record (1:90). Stateless; any thread.
 #pragma once
 
 #include <cstdint>

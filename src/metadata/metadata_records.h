@@ -38,7 +38,8 @@ struct ExifInfo {
   int32_t iso_equivalent = 0;
 };
 
-// Every field holds at most 260 bytes of text, copied byte for byte, NUL-terminated.
+// Every field holds at most 260 bytes of UTF-8 text (converted by the record's coded character
+// set), NUL-terminated.
 struct IptcInfo {
   char byline[kIptcTextSize] = {};
   char byline_title[kIptcTextSize] = {};

@@ -78,15 +78,19 @@ int32_t ReciprocalRounded(float t) {
   return static_cast<int32_t>(r);
 }
 
+// A value worth printing: known (not 0) and a real number (a hostile file can store a float
+// infinity or NaN, which would print as "inf" or "nan").
+bool Known(float v) { return v != 0 && std::isfinite(v); }
+
 std::string ExposureTimeText(float t) {
-  if (t == 0) return {};
+  if (!Known(t)) return {};
   if (t <= 0.5f) return Format("(1/%d)", ReciprocalRounded(t));
   return Format("%5.3f s", t);
 }
 
 std::string DistanceText(float d) {
-  if (d == 0) return {};
-  if (d < 0) return "Infinite";
+  if (d == 0 || std::isnan(d)) return {};
+  if (d < 0 || std::isinf(d)) return "Infinite";
   return Format("%4.2fm", d);
 }
 
@@ -101,12 +105,13 @@ MetadataTagValues FormatMetadataTags(const ExifInfo& exif, const IptcInfo& iptc)
   v[kWidth] = std::to_string(exif.width);
   v[kOrientation] = NameOf(kOrientationNames, exif.orientation, 0);
   if (exif.flash_used >= 0) v[kFlashUsed] = exif.flash_used == 0 ? "No Flash" : "Flash";
-  if (exif.focal_length != 0) v[kFocalLength] = Format("%4.1fmm", exif.focal_length);
+  if (Known(exif.focal_length)) v[kFocalLength] = Format("%4.1fmm", exif.focal_length);
   v[kExposureTime] = ExposureTimeText(exif.exposure_time);
-  if (exif.aperture_f_number != 0) v[kApertureFNumber] = Format("f/%3.1f", exif.aperture_f_number);
+  if (Known(exif.aperture_f_number))
+    v[kApertureFNumber] = Format("f/%3.1f", exif.aperture_f_number);
   v[kDistance] = DistanceText(exif.distance);
-  if (exif.ccd_width != 0) v[kCcdWidth] = Format("%4.2fmm", exif.ccd_width);
-  if (exif.exposure_bias != 0) v[kExposureBias] = Format("%4.2f", exif.exposure_bias);
+  if (Known(exif.ccd_width)) v[kCcdWidth] = Format("%4.2fmm", exif.ccd_width);
+  if (Known(exif.exposure_bias)) v[kExposureBias] = Format("%4.2f", exif.exposure_bias);
   v[kMeteringMode] = NameOf(kMeteringModeNames, exif.metering_mode, 1);
   v[kExposureProgram] = NameOf(kExposureProgramNames, exif.exposure_program, 1);
   if (exif.iso_equivalent != 0) v[kIsoEquivalent] = Format("%2d", exif.iso_equivalent);

@@ -61,7 +61,7 @@ std::string AllNames() {
 TEST_F(CliMetadata, JsonForGoodHostileMissingAndPlainFiles) {
   const std::string camera = folder_ + "/camera.jpg";
   ASSERT_TRUE(testing::MakeTinyJpeg(camera));
-  // exiftool stores IPTC text as Latin-1 unless told otherwise: "Z\xFCrich" is not UTF-8.
+  // exiftool stores IPTC text as Latin-1 unless told otherwise: "Z\xFCrich" becomes UTF-8.
   ASSERT_EQ(RunShell("/usr/bin/exiftool -q -overwrite_original -Make='Example Co' "
                      "-ExposureTime=0.004 -FNumber=2.8 -ISO=2 -City=Zürich "
                      "-CopyrightNotice='(c) \"Ann\" \\ Bob' " +
@@ -113,7 +113,7 @@ TEST_F(CliMetadata, JsonForGoodHostileMissingAndPlainFiles) {
   EXPECT_TRUE(has("0\texifisoequivalent\t\"400\""));
   EXPECT_TRUE(has("0\texifwidth\t\"16\""));
   EXPECT_TRUE(has("0\texifflashused\t\"\""));
-  EXPECT_TRUE(has("0\tiptccity\t\"Z\\ufffdrich\""));
+  EXPECT_TRUE(has("0\tiptccity\t\"Z\\u00fcrich\""));
   EXPECT_TRUE(has("0\tiptccopyrightnotice\t\"(c) \\\"Ann\\\" \\\\ Bob\""));
   // A file that cannot be opened is told apart from one without metadata.
   EXPECT_TRUE(has("1\topened\tfalse"));

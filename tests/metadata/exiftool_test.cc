@@ -8,8 +8,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "metadata/metadata_reader.h"
+#include "metadata/metadata_tags.h"
 #include "platform/file_io.h"
 #include "tests/metadata/tool_run.h"
 
@@ -112,6 +114,84 @@ TEST_F(ExiftoolFiles, FallbackTagsFollowOurRules) {
   EXPECT_EQ(e.flash_used, -1);
 }
 
+// Overwrites the first component of a one-component rational tag in a little-endian EXIF block
+// written by exiftool: numerator and denominator as given.
+void PatchRational(const std::string& path, uint16_t tag, uint32_t num, uint32_t den) {
+  std::vector<uint8_t> bytes = ReadWholeFile(path).value();
+  std::string data(bytes.begin(), bytes.end());
+  const size_t tiff = data.find(std::string("Exif\0\0", 6));
+  ASSERT_NE(tiff, std::string::npos);
+  auto le = [](uint32_t v, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    return out;
+  };
+  size_t entry = std::string::npos;
+  for (uint32_t format : {5u, 10u}) {
+    entry = data.find(le(tag, 2) + le(format, 2) + le(1, 4), tiff);
+    if (entry != std::string::npos) break;
+  }
+  ASSERT_NE(entry, std::string::npos) << tag;
+  uint32_t offset = 0;
+  std::memcpy(&offset, data.data() + entry + 8, 4);
+  data.replace(tiff + 6 + offset, 8, le(num, 4) + le(den, 4));
+  ASSERT_TRUE(WriteFileAtomic(path, data).ok());
+}
+
+TEST_F(ExiftoolFiles, LargeUnsignedRationalsAndZeroDenominators) {
+  // Halves above 2^31: read as signed they would turn negative.
+  const std::string large =
+      Write("large.jpg", "-ExifByteOrder=II -FocalLength=30 -ExposureTime=0.004 -FNumber=2.8");
+  PatchRational(large, 0x920A, 3000000000u, 100000000u);
+  PatchRational(large, 0x829A, 16000000u, 4000000000u);
+  PatchRational(large, 0x829D, 2800000000u, 1000000000u);
+  auto tool = testing::ExiftoolRead(large);
+  ASSERT_EQ(Number(tool, "FocalLength"), 30);
+  ASSERT_EQ(Number(tool, "ExposureTime"), 0.004);
+  ASSERT_EQ(Number(tool, "FNumber"), 2.8);
+  ExifInfo e;
+  IptcInfo iptc;
+  ASSERT_EQ(ReadPictureMetadata(large, &e, &iptc), kMetadataFound);
+  EXPECT_FLOAT_EQ(e.focal_length, 30);
+  EXPECT_FLOAT_EQ(e.exposure_time, 0.004f);
+  EXPECT_FLOAT_EQ(e.aperture_f_number, 2.8f);
+  MetadataTagValues tags = FormatMetadataTags(e, iptc);
+  auto tag = [&tags](std::string_view name) {
+    size_t i = 0;
+    while (i < kMetadataTagCount && kMetadataTagNames[i] != name) ++i;
+    return i < kMetadataTagCount ? tags[i] : "no tag " + std::string(name);
+  };
+  EXPECT_EQ(tag("exiffocallength"), "30.0mm");
+  EXPECT_EQ(tag("exifexposuretime"), "(1/250)");
+  EXPECT_EQ(tag("exifaperturefnumber"), "f/2.8");
+
+  // A zero denominator is no value (exiftool shows inf or undef): nothing is printed, and the
+  // APEX values do not stand in with 2^0.
+  const std::string zero = Write("zero.jpg",
+                                 "-ExifByteOrder=II -ExposureTime=0.004 -ShutterSpeedValue=0.01 "
+                                 "-FNumber=2.8 -ApertureValue=4 -FocalLength=35 "
+                                 "-SubjectDistance=3 -ExposureCompensation=1");
+  PatchRational(zero, 0x829A, 1, 0);
+  PatchRational(zero, 0x9201, 5, 0);
+  PatchRational(zero, 0x829D, 0, 0);
+  PatchRational(zero, 0x9202, 4, 0);
+  PatchRational(zero, 0x920A, 35, 0);
+  PatchRational(zero, 0x9206, 3, 0);
+  PatchRational(zero, 0x9204, 1, 0);
+  tool = testing::ExiftoolRead(zero);
+  for (const char* name : {"ExposureTime", "FNumber", "ApertureValue", "FocalLength"}) {
+    EXPECT_TRUE(tool.at(name) == "inf" || tool.at(name) == "Inf" || tool.at(name) == "undef")
+        << name << " " << tool.at(name);
+  }
+  e = ExifInfo{};
+  ASSERT_EQ(ReadPictureMetadata(zero, &e, &iptc), kMetadataFound);
+  tags = FormatMetadataTags(e, iptc);
+  for (const char* name : {"exifexposuretime", "exifaperturefnumber", "exiffocallength",
+                           "exifdistance", "exifexposurebias"}) {
+    EXPECT_EQ(tag(name), "") << name;
+  }
+}
+
 struct IptcKind {
   const char* exiftool_name;
   IptcText IptcInfo::*field;
@@ -160,14 +240,37 @@ TEST_F(ExiftoolFiles, IptcDatasetsOfAllSixteenKinds) {
   EXPECT_EQ(exif.metering_mode, -1);
 }
 
-TEST_F(ExiftoolFiles, CharacterSetDatasetFirstHidesTheIptcFields) {
-  // exiftool writes the coded character set as record-1 dataset 1:90 before record 2; our
-  // reader stops at the first dataset that is not of record 2.
-  const std::string path = Write("charset.jpg", "-CodedCharacterSet=UTF8 -City=Paris");
-  ASSERT_EQ(testing::ExiftoolRead(path).at("City"), "Paris");
-  IptcInfo iptc;
-  ASSERT_EQ(ReadPictureMetadata(path, nullptr, &iptc), kMetadataFound);
-  EXPECT_EQ(FieldText(iptc.city), "");
+TEST_F(ExiftoolFiles, IptcTextInLatin1AndUtf8ReadsAsExiftoolReadsIt) {
+  // Without a coded character set exiftool stores the Western code page; with UTF8 it writes
+  // dataset 1:90 (ESC % G) into the envelope record before record 2.
+  const std::string text = "Tom & Jerry\u2019s caf\u00E9 \u20AC5 Z\u00FCrich";
+  struct {
+    const char* name;
+    const char* assignments;
+    std::string city;
+  } const cases[] = {
+      {"latin1.jpg", "-charset iptc=Latin", "Z\u00FCrich"},
+      {"utf8.jpg", "-CodedCharacterSet=UTF8", "\u6771\u4EAC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path =
+        Write(c.name, std::string(c.assignments) + " " + Quote("-Caption-Abstract=" + text) + " " +
+                          Quote("-City=" + c.city));
+    const auto tool = testing::ExiftoolRead(path);
+    ASSERT_EQ(tool.at("Caption-Abstract"), text);
+    ASSERT_EQ(tool.at("City"), c.city);
+    IptcInfo iptc;
+    ASSERT_EQ(ReadPictureMetadata(path, nullptr, &iptc), kMetadataFound);
+    EXPECT_EQ(FieldText(iptc.caption), text);
+    EXPECT_EQ(FieldText(iptc.city), c.city);
+  }
+  // The Latin-1 file really holds single bytes: "caf\xE9" and the code page's apostrophe.
+  const std::vector<uint8_t> bytes = ReadWholeFile(folder_ + "/latin1.jpg").value();
+  const std::string stored(bytes.begin(), bytes.end());
+  EXPECT_NE(stored.find("Jerry\x92s caf\xE9 \x80"
+                        "5"),
+            std::string::npos);
 }
 
 TEST_F(ExiftoolFiles, PlainJpegHasNothing) {

@@ -45,8 +45,10 @@ TEST(IptcReader, DatasetRules) {
     std::string byline;
     std::string caption;
   } const cases[] = {
-      {"record-1 datasets first stop the loop",
-       Resource(0x0404, Cat({Dataset(1, 90, "\x1b%G"), Dataset(2, 80, "Ann")})), "", ""},
+      {"envelope-record datasets first are read past",
+       Resource(0x0404, Cat({Dataset(1, 0, std::string("\0\4", 2)), Dataset(1, 90, "\x1b%G"),
+                             Dataset(2, 80, "Ann")})),
+       "Ann", ""},
       {"a later dataset of another record stops the loop",
        Resource(0x0404, Cat({Dataset(2, 80, "Ann"), Dataset(3, 0, ""), Dataset(2, 120, "x")})),
        "Ann", ""},
@@ -61,8 +63,8 @@ TEST(IptcReader, DatasetRules) {
        ""},
       {"the search is byte by byte, not by resource",
        Resource(0x0409, Resource(0x0404, Dataset(2, 80, "Inner"))), "Inner", ""},
-      {"bytes inside a value are copied as they are",
-       Resource(0x0404, Dataset(2, 120, "caf\xE9\xFF")), "", "caf\xE9\xFF"},
+      {"without a character set the text is Latin-1",
+       Resource(0x0404, Dataset(2, 120, "caf\xE9\xFF")), "", "caf\u00E9\u00FF"},
   };
   for (const auto& c : cases) {
     IptcInfo iptc;
@@ -70,6 +72,88 @@ TEST(IptcReader, DatasetRules) {
     EXPECT_EQ(FieldText(iptc.byline), c.byline) << c.name;
     EXPECT_EQ(FieldText(iptc.caption), c.caption) << c.name;
   }
+}
+
+// A dataset in the extended form: the length field's high bit set, its low bits the byte count
+// of the length that follows.
+Bytes ExtendedDataset(uint8_t number, const Bytes& length, std::string_view value) {
+  return Cat(
+      {{0x1C, 2, number, 0x80, static_cast<uint8_t>(length.size())}, length, testing::Text(value)});
+}
+
+TEST(IptcReader, TextBecomesUtf8ByTheCodedCharacterSet) {
+  const Bytes utf8 = Dataset(1, 90, "\x1b%G");
+  const std::string e_acute_latin1(150, '\xE9');
+  std::string e_acute_utf8;
+  for (int i = 0; i < 150; ++i) e_acute_utf8 += "\u00E9";
+  struct {
+    const char* name;
+    Bytes envelope;
+    bool utf8;
+    std::string stored;
+    std::string caption;
+  } const cases[] = {
+      {"Latin-1 letters and the code page's marks",
+       {},
+       false,
+       "Caf\xE9 \x80 \x92s \x85",
+       "Caf\u00E9 \u20AC \u2019s \u2026"},
+      {"another character set is read as Latin-1", Dataset(1, 90, "\x1b(B"), false,
+       "\xFC"
+       "ber",
+       "\u00FCber"},
+      {"UTF-8 stays as it is", utf8, true, "\u6771\u4EAC caf\u00E9", "\u6771\u4EAC caf\u00E9"},
+      {"converted Latin-1 is cut to 260 bytes",
+       {},
+       false,
+       e_acute_latin1,
+       e_acute_utf8.substr(0, 260)},
+      {"UTF-8 is cut before a character that does not fit", utf8, true, "a" + e_acute_utf8,
+       "a" + e_acute_utf8.substr(0, 258)},
+  };
+  for (const auto& c : cases) {
+    IptcInfo iptc;
+    Bytes datasets = Cat({c.envelope, Dataset(2, 120, c.stored), Dataset(2, 90, "Z\xFCrich")});
+    ASSERT_EQ(Read(PhotoshopSegment(Resource(0x0404, datasets)), iptc), 0) << c.name;
+    EXPECT_EQ(FieldText(iptc.caption), c.caption) << c.name;
+    // Every field follows the one character set; a Latin-1 byte is no UTF-8 and stays as it is.
+    EXPECT_EQ(FieldText(iptc.city), c.utf8 ? "Z\xFCrich" : "Z\u00FCrich") << c.name;
+  }
+}
+
+TEST(IptcReader, ExtendedLengthDatasets) {
+  const std::string long_caption(40000, 'x');
+  struct {
+    const char* name;
+    Bytes datasets;
+    std::string caption;
+    std::string byline;  // the dataset after the extended one
+  } const cases[] = {
+      {"a four-byte length",
+       Cat({ExtendedDataset(120, {0, 0, 0x9C, 0x40}, long_caption), Dataset(2, 80, "Ann")}),
+       std::string(260, 'x'), "Ann"},
+      {"a one-byte length", Cat({ExtendedDataset(120, {3}, "Cap"), Dataset(2, 80, "Ann")}), "Cap",
+       "Ann"},
+      {"no length bytes end the loop", Cat({ExtendedDataset(120, {}, ""), Dataset(2, 80, "Ann")}),
+       "", ""},
+      {"a length of nine bytes ends the loop",
+       Cat({ExtendedDataset(120, Bytes(9, 0), ""), Dataset(2, 80, "Ann")}), "", ""},
+      {"a huge length takes the rest of the resource (up to the next NUL)",
+       Cat({ExtendedDataset(120, Bytes(8, 0xFF), "Cap"), Dataset(2, 80, "Ann")}), "Cap\x1C\x02P",
+       ""},
+  };
+  for (const auto& c : cases) {
+    IptcInfo iptc;
+    ASSERT_EQ(Read(PhotoshopSegment(Resource(0x0404, c.datasets)), iptc), 0) << c.name;
+    EXPECT_EQ(FieldText(iptc.caption), c.caption) << c.name;
+    EXPECT_EQ(FieldText(iptc.byline), c.byline) << c.name;
+  }
+  // The length bytes themselves cut off by the end of the resource.
+  IptcInfo iptc;
+  Bytes cut = Resource(0x0404, Cat({Dataset(2, 80, "Ann"), Bytes{0x1C, 2, 120, 0x80, 4, 0}}));
+  ASSERT_EQ(Read(PhotoshopSegment(cut), iptc), 0);
+  EXPECT_EQ(FieldText(iptc.byline), "Ann");
+  EXPECT_EQ(FieldText(iptc.caption), "");
 }
 
 TEST(IptcReader, SizesAreClippedToTheSegment) {

@@ -108,7 +108,7 @@ TEST(MetadataTags, CacheReadsOnceAndNeverRetriesAFailure) {
   PictureMetadata cache;
   EXPECT_EQ(SetMetadataTags(cache, path)[Index("exifcameramake")], "First");
   EXPECT_EQ(cache.records, nullptr);  // the tags are kept, not the records
-  write(testing::Soi());  // a changed file is not read again
+  write(testing::Soi());              // a changed file is not read again
   EXPECT_EQ(SetMetadataTags(cache, path)[Index("exifcameramake")], "First");
 
   std::shared_ptr<PictureMetadata> failed;  // as a picture entry holds it
