@@ -69,11 +69,11 @@ class PictureWork {
     // This build's names first: the picture tags (and the overlay texts) show them.
     picture_.image_file = ImageFileName(ctx_, picture_.base_name);
     picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
-    // The picture's tags are for its overlay texts, which get the captions as typed: line breaks
-    // are converted only in pages.
+    // The picture's tags are for its overlay texts, which get the captions as typed and the
+    // picture file's texts unescaped: line breaks and HTML belong to pages only.
     if (s_.overlays) {
       tags_.emplace(s_.tags);
-      SetPictureTags(*tags_, ctx_, i_, LinkBase::kOutputFolder, false);
+      SetPictureTags(*tags_, ctx_, i_, LinkBase::kOutputFolder, false, TagUse::kOverlay);
       tags_->Set(Tag::kCurImage, std::to_string(i_ + 1));
     }
     TextExpander expand = [this](std::string_view text) {

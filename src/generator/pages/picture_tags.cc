@@ -59,7 +59,10 @@ std::string ConvertLineBreaks(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') out += "<br>";
+    // "\r\n" gets one "<br>", before its "\r"; a "\n" alone (as typed on Linux) gets its own.
+    const bool pair = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+    const bool lone = text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
+    if (pair || lone) out += "<br>";
     out.push_back(text[i]);
   }
   return out;
@@ -74,7 +77,7 @@ long long FileSizeBytes(const std::string& path) {
 long long FileSizeKb(const std::string& path) { return FileSizeBytes(path) / 1024; }
 
 void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase base,
-                    bool convert_line_breaks) {
+                    bool convert_line_breaks, TagUse use) {
   PictureEntry& p = *ctx.pictures[static_cast<size_t>(index)];
   std::string_view from = base == LinkBase::kPagesFolder ? ctx.RoleFolder(kPagesFolder) : "";
   std::string_view thumbs = ctx.RoleFolder(kThumbsFolder);
@@ -132,13 +135,13 @@ void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase
   tags.SetList(Tag::kCustom, ctx.custom_text_count,
                std::vector<std::string>(p.custom_texts.begin(), p.custom_texts.end()));
 
-  SetMetadataTags(tags, p);
+  SetMetadataTags(tags, p, use);
 }
 
-void SetMetadataTags(TagTable& tags, PictureEntry& picture) {
+void SetMetadataTags(TagTable& tags, PictureEntry& picture, TagUse use) {
   MetadataTagValues values = tamo::SetMetadataTags(picture.metadata, picture.source_path);
   for (size_t i = 0; i < kMetadataTagCount; ++i) {
-    tags.SetAt(kFirstMetadataTag + i, EscapeHtml(values[i]));
+    tags.SetAt(kFirstMetadataTag + i, use == TagUse::kPage ? EscapeHtml(values[i]) : values[i]);
   }
 }
 

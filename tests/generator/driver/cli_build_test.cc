@@ -26,6 +26,7 @@ using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testing::Quote;
 using testing::RunShell;
 using ::testing::StartsWith;
@@ -493,6 +494,42 @@ TEST_F(CliBuild, ChangedShowsTheMetadataTheLastRunKept) {
   std::ofstream(snapshot, std::ios::binary | std::ios::trunc) << kept;
   ASSERT_EQ(Run(args).code, 0);
   EXPECT_THAT(read(page), HasSubstr("Fieldmaster 24"));
+}
+
+// Text from the picture file goes into the pages HTML-escaped and onto the image as written
+// (the snapshot keeps what the overlay stamped); Latin-1 IPTC text arrives as UTF-8; a caption
+// typed with "\n" line breaks gets its "<br>" when the option is on.
+TEST_F(CliBuild, PictureTextReadsRightInPagesAndOverlays) {
+  const std::string picture = src_ + "/beach.jpg";
+  const std::string caption = "Tom & Jerry's <caf\u00E9>";
+  ASSERT_EQ(RunShell("/usr/bin/exiftool -q -overwrite_original -charset iptc=Latin " +
+                     Quote("-Caption-Abstract=" + caption) + " " + Quote(picture))
+                .exit_code,
+            0);
+  const std::string ws = Quote(dir_ + "/trip.gw");
+  const std::string cli = Quote(kCli) + " ";
+  for (const std::string& step :
+       {"new " + ws + " " + Quote(picture),
+        "caption " + ws + " beach.jpg --short " + Quote("one\ntwo"),
+        "set " + ws + " advanced.insert_br=1 advanced.image_caption.text=%iptcCaption% " +
+            Quote("overlay.1.text=%iptcCaption%"),
+        "build -q " + ws + " -o " + Quote(out_)}) {
+    testing::RunResult r = RunShell(cli + step + " 2>&1");
+    ASSERT_EQ(r.exit_code, 0) << step << ": " << r.out;
+  }
+  auto read = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  EXPECT_THAT(read(out_ + "/pages/beach.htm"),
+              HasSubstr("Tom &amp; Jerry&#39;s &lt;caf\u00E9&gt;"));
+  EXPECT_THAT(read(out_ + "/index.htm"), HasSubstr("one<br>\ntwo"));
+  const std::string snapshot = read(out_ + "/.tamo-build");
+  const size_t at = snapshot.find("[overlays]\ntexts=");
+  ASSERT_NE(at, std::string::npos) << snapshot;
+  const std::string stamped = snapshot.substr(at, snapshot.find('\n', at + 11) - at);
+  EXPECT_THAT(stamped, HasSubstr(caption));
+  EXPECT_THAT(stamped, Not(HasSubstr("&amp;")));
 }
 
 TEST_F(CliBuild, ChangedAfterAddingAPictureBuildsEverything) {

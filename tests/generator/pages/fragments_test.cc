@@ -110,8 +110,18 @@ TEST(ScriptFormatTest, Conversions) {
 TEST(TextTest, EscapeHtmlAndLineBreaks) {
   EXPECT_EQ(EscapeHtml("<script>alert('x&\"y')</script>"),
             "&lt;script&gt;alert(&#39;x&amp;&quot;y&#39;)&lt;/script&gt;");
-  EXPECT_EQ(ConvertLineBreaks("one\r\ntwo"), "one<br>\r\ntwo");
-  EXPECT_EQ(ConvertLineBreaks("one\ntwo\r"), "one\ntwo\r");
+  const struct {
+    const char* text;
+    const char* converted;
+  } breaks[] = {
+      {"one\r\ntwo", "one<br>\r\ntwo"},
+      {"one\ntwo", "one<br>\ntwo"},  // as typed on Linux
+      {"\none\n\n", "<br>\none<br>\n<br>\n"},
+      {"a\r\n\nb\n\r\nc", "a<br>\r\n<br>\nb<br>\n<br>\r\nc"},
+      {"one\rtwo\r", "one\rtwo\r"},  // a carriage return alone is no line break
+      {"", ""},
+  };
+  for (const auto& b : breaks) EXPECT_EQ(ConvertLineBreaks(b.text), b.converted) << b.text;
 }
 
 }  // namespace
