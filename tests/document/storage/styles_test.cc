@@ -45,22 +45,20 @@ class StylesTest : public ::testing::Test {
   std::string root_, install_, user_;
 };
 
-TEST_F(StylesTest, DefaultComesFirstThenFileSystemOrder) {
+TEST_F(StylesTest, DefaultComesFirstThenNameOrder) {
   std::string styles = install_ + "/Styles";
-  for (const char* name : {"Blue", "default", "Zebra"}) WriteStyle(styles + "/" + name + ".gs", 2);
+  // Made out of name order: the list must not depend on the order the file system keeps.
+  for (const char* name : {"Zebra", "default", "Blue"}) {
+    WriteStyle(styles + "/" + name + ".gs", 2);
+  }
   WriteFileAtomic(styles + "/Blue.jpg", std::string_view("jpeg")).ok();
   WriteFileAtomic(styles + "/notes.txt", std::string_view("x")).ok();
-  std::vector<std::string> listed_order;
-  for (const auto& e : fs::directory_iterator(styles)) {
-    std::string stem = e.path().stem().string();
-    if (e.path().extension() == ".gs" && stem != "default") listed_order.push_back(stem);
-  }
   std::vector<StyleEntry> list = ListStylesInFolder(styles);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[0].name, "Default");
   EXPECT_EQ(list[0].path, styles + "/default.gs");
-  EXPECT_EQ(list[1].name, listed_order[0]);
-  EXPECT_EQ(list[2].name, listed_order[1]);
+  EXPECT_EQ(list[1].name, "Blue");
+  EXPECT_EQ(list[2].name, "Zebra");
   for (const StyleEntry& e : list) {
     EXPECT_EQ(e.preview_path, e.name == "Blue" ? styles + "/Blue.jpg" : "") << e.name;
   }
