@@ -67,13 +67,16 @@ AdvancedSettings FactoryAdvancedSettings(std::string_view installation_folder) {
   SetNaming(&s.medium_images, 500, 500, "_m", "_m", 80);
   SetTemplate(&s.text_templates[kTitleText], "%tamoGalleryTitle%", 0x000000);
   SetTemplate(&s.text_templates[kThumbnailCaption], "%tamoShortCaption%", 0x000000);
-  SetTemplate(&s.text_templates[kImageCaption], "%tamoLongCaption%", 0xFFFFFF);
+  // Black, not white: the image page is white, and white text on it cannot be read.
+  SetTemplate(&s.text_templates[kImageCaption], "%tamoLongCaption%", 0x000000);
   SetTemplate(&s.text_templates[kImagePageTitle], "%tamoGalleryTitle%. Image %tamoCurImage%",
               0x000000);
   for (const TemplateField& f : kTemplateFields) {
     SetText(s.*f.path, TemplatePath(installation_folder, f.file_name));
   }
-  constexpr std::string_view kPageColors[4] = {"#000000", "#0000FF", "#800080", "#FF0000"};
+  // The active link is a darker red than pure #FF0000, which reads at only 3.4 : 1 on the
+  // index page's #ECECF2.
+  constexpr std::string_view kPageColors[4] = {"#000000", "#0000FF", "#800080", "#CC0000"};
   for (int i = 0; i < 4; ++i) {
     SetText(s.index_colors[i], kPageColors[i]);
     SetText(s.image_colors[i], kPageColors[i]);

@@ -94,7 +94,7 @@ TEST_F(WritersTest, PageAttributes) {
   EXPECT_EQ(tags_.Value(Tag::kBgColor), "#ECECF2");
   EXPECT_EQ(tags_.Value(Tag::kCharset), "utf-8");
   EXPECT_EQ(tags_.Value(Tag::kPageColors),
-            "text=\"#000000\" link=\"#0000FF\" vlink=\"#800080\" alink=\"#FF0000\"");
+            "text=\"#000000\" link=\"#0000FF\" vlink=\"#800080\" alink=\"#CC0000\"");
   ctx_.settings.use_background_image = 1;
   SetText(ctx_.settings.background_image, "/somewhere/paper.png");
   ctx_.image_background_image = "/somewhere/wall.jpg";
