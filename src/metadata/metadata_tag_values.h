@@ -29,6 +29,11 @@ inline constexpr std::array<std::string_view, kMetadataTagCount> kMetadataTagNam
     "iptccategory",      "iptccopyrightnotice",
 };
 
+// Names the way the values are read and formatted; it changes when they would come out
+// differently (revision 2: IPTC text as UTF-8, unsigned rationals), so that values kept from a
+// build by an older reader are read again.
+inline constexpr std::string_view kMetadataTagsRevision = "2";
+
 // Values in the order of kMetadataTagNames; an empty string is an empty tag.
 using MetadataTagValues = std::array<std::string, kMetadataTagCount>;
 

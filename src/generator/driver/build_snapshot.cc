@@ -339,10 +339,15 @@ std::vector<std::string> ParseNameList(std::string_view text) {
   return out;
 }
 
+// The kept tags belong to one picture list and to the reader that made them.
+std::string MetadataOf(const BuildSnapshot& now) {
+  return now.pictures + " " + std::string(kMetadataTagsRevision);
+}
+
 }  // namespace
 
 void SaveMetadataTags(const BuildContext& ctx, const BuildSnapshot& now, SnapshotFile& file) {
-  file.metadata_of = now.pictures;
+  file.metadata_of = MetadataOf(now);
   file.metadata.clear();
   file.metadata.reserve(ctx.pictures.size());
   size_t bytes = 0;
@@ -361,7 +366,7 @@ void SaveMetadataTags(const BuildContext& ctx, const BuildSnapshot& now, Snapsho
 }
 
 void RestoreMetadataTags(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx) {
-  if (file.metadata_of != now.pictures || file.metadata.size() != ctx.pictures.size()) return;
+  if (file.metadata_of != MetadataOf(now) || file.metadata.size() != ctx.pictures.size()) return;
   for (size_t i = 0; i < file.metadata.size(); ++i) {
     if (!file.metadata[i]) continue;
     PictureEntry& p = *ctx.pictures[i];

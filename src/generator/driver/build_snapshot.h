@@ -58,7 +58,8 @@ struct SnapshotFile {
   std::string sizes_of;
   std::vector<std::array<int64_t, 6>> sizes;
   // The EXIF and IPTC tags every picture showed (null: not known), and the `pictures` digest
-  // they belong to, so that a build of unchanged pictures need not read their files again.
+  // and metadata revision they belong to, so that a build of unchanged pictures need not read
+  // their files again.
   std::string metadata_of;
   std::vector<std::shared_ptr<const MetadataTagValues>> metadata;
   // The files each gallery's builds wrote into the output folder (relative paths), by an

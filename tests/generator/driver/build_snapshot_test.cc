@@ -259,13 +259,16 @@ TEST_F(Snapshot, MetadataTagsComeBackForTheSamePictures) {
     bool other_pictures;
     bool held;  // the picture has tags of its own
     std::string make;
+    bool older_reader = false;  // kept without the metadata revision
   } cases[] = {{"same pictures", "", false, false, "Canon"},
                {"other pictures", "", true, false, ""},
+               {"kept by an older reader", "", false, false, "", true},
                {"own tags stay", "", false, true, "own"},
                {"damaged list", "3:2:ab0:", false, false, ""},
                {"one entry short", "0:", false, false, ""}};
   for (const Case& c : cases) {
     SnapshotFile f = back;
+    if (c.older_reader) f.metadata_of = now.pictures;
     if (!c.list.empty()) {
       std::ofstream(path, std::ios::binary | std::ios::trunc)
           << "[metadata]\nof=" << f.metadata_of << "\nlist=" << c.list << "\n";
