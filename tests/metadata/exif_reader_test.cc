@@ -140,6 +140,29 @@ TEST(ExifReader, ValuesAndPrecedence) {
       {"zero denominator gives 0",
        [](const TiffBlock& t) { return std::vector{t.Rational(0x920A, 35, 0)}; },
        [](const ExifInfo& e) { EXPECT_EQ(e.focal_length, 0); }},
+      {"zero-denominator APEX values do not stand in",
+       [](const TiffBlock& t) {
+         return std::vector{t.Rational(0x9201, 5, 0, 10), t.Rational(0x9202, 4, 0)};
+       },
+       [](const ExifInfo& e) {
+         EXPECT_EQ(e.exposure_time, 0);
+         EXPECT_EQ(e.aperture_f_number, 0);
+       }},
+      {"a shutter speed beyond the float range leaves the time unknown",
+       [](const TiffBlock& t) { return std::vector{t.Rational(0x9201, 0x80000000u, 1, 10)}; },
+       [](const ExifInfo& e) { EXPECT_EQ(e.exposure_time, 0); }},
+      {"unsigned rational halves above 2^31",
+       [](const TiffBlock& t) {
+         return std::vector{t.Rational(0x920A, 3000000000u, 100000000u),
+                            t.Rational(0x829A, 16000000u, 4000000000u)};
+       },
+       [](const ExifInfo& e) {
+         EXPECT_FLOAT_EQ(e.focal_length, 30);
+         EXPECT_FLOAT_EQ(e.exposure_time, 0.004f);
+       }},
+      {"signed rationals stay signed",
+       [](const TiffBlock& t) { return std::vector{t.Rational(0x9204, 0xFFFFFFFEu, 3, 10)}; },
+       [](const ExifInfo& e) { EXPECT_FLOAT_EQ(e.exposure_bias, -2.0f / 3); }},
       {"subject distance 0xFFFFFFFF is negative",
        [](const TiffBlock& t) { return std::vector{t.Rational(0x9206, 0xFFFFFFFF, 1)}; },
        [](const ExifInfo& e) { EXPECT_LT(e.distance, 0); }},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -37,6 +38,15 @@ TEST(MetadataTags, FormattingTable) {
       {"exifexposuretime", [](ExifInfo& e) { e.exposure_time = 0.8f; }, "0.800 s"},
       {"exifexposuretime", [](ExifInfo& e) { e.exposure_time = 15; }, "15.000 s"},
       {"exifexposuretime", [](ExifInfo&) {}, ""},
+      // Float formats can hold infinities and NaN: no value to print.
+      {"exifexposuretime", [](ExifInfo& e) { e.exposure_time = INFINITY; }, ""},
+      {"exifexposuretime", [](ExifInfo& e) { e.exposure_time = NAN; }, ""},
+      {"exiffocallength", [](ExifInfo& e) { e.focal_length = INFINITY; }, ""},
+      {"exifaperturefnumber", [](ExifInfo& e) { e.aperture_f_number = NAN; }, ""},
+      {"exifccdwidth", [](ExifInfo& e) { e.ccd_width = -INFINITY; }, ""},
+      {"exifexposurebias", [](ExifInfo& e) { e.exposure_bias = NAN; }, ""},
+      {"exifdistance", [](ExifInfo& e) { e.distance = INFINITY; }, "Infinite"},
+      {"exifdistance", [](ExifInfo& e) { e.distance = NAN; }, ""},
       {"exifdistance", [](ExifInfo& e) { e.distance = -1; }, "Infinite"},
       {"exifdistance", [](ExifInfo& e) { e.distance = 3.5f; }, "3.50m"},
       {"exifdistance", [](ExifInfo&) {}, ""},
