@@ -524,7 +524,7 @@ TEST_F(CliBuild, PictureTextReadsRightInPagesAndOverlays) {
   EXPECT_THAT(read(out_ + "/pages/beach.htm"),
               HasSubstr("Tom &amp; Jerry&#39;s &lt;caf\u00E9&gt;"));
   EXPECT_THAT(read(out_ + "/index.htm"), HasSubstr("one<br>\ntwo"));
-  const std::string snapshot = read(out_ + "/.tamo-build");
+  const std::string snapshot = read(SnapshotPathFor(out_));
   const size_t at = snapshot.find("[overlays]\ntexts=");
   ASSERT_NE(at, std::string::npos) << snapshot;
   const std::string stamped = snapshot.substr(at, snapshot.find('\n', at + 11) - at);
