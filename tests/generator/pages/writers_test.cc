@@ -71,6 +71,7 @@ TEST_F(WritersTest, NoTableTagsGivesBareCells) {
             "bgcolor=\"\">\r\n<tbody align=\"center\" valign=\"middle\">");
 }
 
+// The name is a script string inside an attribute (\x27); the paths are URLs (%27).
 TEST_F(WritersTest, RolloverEscapesApostrophes) {
   pictures_[0]->image_file = "it's.jpg";
   pictures_[0]->thumbnail_file = "it's_s.jpg";
@@ -79,11 +80,11 @@ TEST_F(WritersTest, RolloverEscapesApostrophes) {
   std::string table;
   ASSERT_TRUE(BuildThumbnailTable(step_, 0, table).ok());
   EXPECT_TRUE(table.starts_with(ctx_.table_strings.table_open + "<tr>\r\n" +
-                                "  onmouseover='Set(\"nit\\x27s\",\"thumbs/it\\x27s_s2.jpg\")' \r\n"
-                                "  onmouseout='Set(\"nit\\x27s\",\"thumbs/it\\x27s_s.jpg\")' \r\n"))
+                                "  onmouseover='Set(\"nit\\x27s\",\"thumbs/it%27s_s2.jpg\")' \r\n"
+                                "  onmouseout='Set(\"nit\\x27s\",\"thumbs/it%27s_s.jpg\")' \r\n"))
       << table;
   std::string script = PreloadScript(ctx_, 0);
-  EXPECT_NE(script.find("Preload(\"thumbs/it\\x27s_s2.jpg\",\"thumbs/p1_s2.jpg\","),
+  EXPECT_NE(script.find("Preload(\"thumbs/it%27s_s2.jpg\",\"thumbs/p1_s2.jpg\","),
             std::string::npos);
   EXPECT_TRUE(script.ends_with(");\r\n// - stop hiding          -->\r\n</script>\r\n"));
 }
