@@ -1,7 +1,5 @@
 #include "generator/pages/name_escape.h"
 
-#include <cstdint>
-
 namespace tamo {
 namespace {
 
