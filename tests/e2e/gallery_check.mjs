@@ -4,7 +4,9 @@
 // into "ImageFrame", and every page passes html-validate.
 //
 //   node gallery_check.mjs --dir GALLERY --start index.htm [--frames] [--slideshow 0|1|2]
-//        [--shots OUTDIR] [--name LABEL]
+//        [--shots OUTDIR] [--name LABEL] [--every-picture N]
+// With --every-picture the rollover of every thumbnail is tried and the slide shows are run
+// through all N pictures, each of which must load. A dialog (alert, confirm) always fails.
 // Exits 0 when everything holds, 1 with one line per failure otherwise.
 
 import fs from 'node:fs';
@@ -79,7 +81,7 @@ async function checkPage(page, base, rel) {
   page.on('requestfailed', onFail);
   page.on('response', onResp);
   page.on('pageerror', onError);
-  await page.goto(`${base}/${rel}`, { waitUntil: 'load' });
+  await page.goto(`${base}/${rel.split('/').map(encodeURIComponent).join('/')}`, { waitUntil: 'load' });
   await page.waitForTimeout(50);
   // Links and sources of the page and of its frames.
   const refs = [];
@@ -114,10 +116,20 @@ async function main() {
            '--disable-component-update', '--disable-sync'] };
   const browser = await chromium.launch(launch);
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
+  // No page of a gallery opens a dialog: one means a name or text ran as script.
+  page.on('dialog', (d) => { fail(`${page.url()}: dialog "${d.message()}"`); d.dismiss().catch(() => {}); });
   try {
     const pages = listPages(root);
     if (!pages.includes(start)) fail(`start page ${start} missing`);
-    for (const rel of pages) await checkPage(page, base, rel);
+    for (const rel of pages) {
+      await checkPage(page, base, rel).catch(async (e) => {
+        fail(`${rel}: ${e.message.split('\n')[0]}`);
+        page.removeAllListeners('requestfailed');
+        page.removeAllListeners('response');
+        page.removeAllListeners('pageerror');
+        await page.goto('about:blank').catch(() => {});
+      });
+    }
 
     await page.goto(`${base}/${start}`, { waitUntil: 'load' });
     if (shots) await page.screenshot({ path: path.join(shots, `${label}-index.png`) });
@@ -161,13 +173,21 @@ async function main() {
 // Hovering a thumbnail swaps it for its highlighted picture when rollovers are on.
 async function checkRollover(frame) {
   if (!frame || flag('no-rollover')) return;
-  const img = await frame.$('table a img[name]');
-  if (!img) { fail('no named thumbnail image for the rollover'); return; }
-  const before = await img.getAttribute('src');
-  await img.hover();
-  await frame.waitForTimeout(100);
-  const after = await img.evaluate((i) => i.getAttribute('src'));
-  if (after === before) fail(`rollover did not swap ${before}`);
+  const imgs = await frame.$$('table a img[name]');
+  if (!imgs.length) { fail('no named thumbnail image for the rollover'); return; }
+  const errors = [];
+  const onError = (e) => errors.push(e.message);
+  frame.page().on('pageerror', onError);
+  for (const img of opt('every-picture', '') ? imgs : imgs.slice(0, 1)) {
+    const before = await img.getAttribute('src');
+    await img.hover();
+    await frame.waitForTimeout(100);
+    const state = await img.evaluate((i) => ({ src: i.getAttribute('src'), ok: i.complete && i.naturalWidth > 0 }));
+    if (state.src === before) fail(`rollover did not swap ${before}`);
+    else if (!state.ok) fail(`highlighted thumbnail did not load: ${state.src}`);
+  }
+  frame.page().off('pageerror', onError);
+  for (const e of errors) fail(`rollover script error: ${e}`);
 }
 
 // Follows "next" from the first index page to the last and from the first image page on.
@@ -221,9 +241,43 @@ async function imageShot(page, base) {
   await page.screenshot({ path: path.join(shots, `${label}-image.png`) });
 }
 
-// The separate slide-show page changes its picture on Ctrl(2).
+// Failed loads and script errors while `run` goes on.
+async function watchLoads(page, what, run) {
+  const bad = [];
+  const onResp = (r) => { if (r.status() >= 400) bad.push(`${decodeURIComponent(r.url())} (HTTP ${r.status()})`); };
+  const onError = (e) => bad.push(`script error: ${e.message}`);
+  page.on('response', onResp);
+  page.on('pageerror', onError);
+  try { await run(); } finally {
+    page.off('response', onResp);
+    page.off('pageerror', onError);
+  }
+  for (const b of bad) fail(`${what}: ${b}`);
+}
+
+// The separate slide-show page changes its picture on Ctrl(2); with --every-picture it steps
+// through all of them and each one loads.
 async function checkSlideShow1(page, base) {
   const rel = opt('slideshow-page', '');
+  const count = Number(opt('every-picture', '0'));
+  if (count) {
+    await watchLoads(page, 'slide show', async () => {
+      await page.goto(`${base}/${rel}`, { waitUntil: 'load' });
+      await page.evaluate(() => { if (tamoShow.playing) StartStop(); });
+      const seen = new Set();
+      for (let i = 0; i < count; ++i) {
+        await page.evaluate((n) => tamoShowAt(n), i);
+        const ok = await page.waitForFunction((n) => {
+          const pic = tamoShowPicture();
+          return pic && pic.src === new URL(tamoShow.images[n], location.href).href && pic.complete && pic.naturalWidth > 0;
+        }, i, { timeout: 5000 }).then(() => true, () => false);
+        const src = await page.evaluate(() => tamoShowPicture().src);
+        if (!ok) fail(`slide show picture ${i} did not load: ${decodeURIComponent(src)}`);
+        seen.add(src);
+      }
+      if (seen.size !== count) fail(`slide show showed ${seen.size} different pictures, expected ${count}`);
+    });
+  }
   await page.goto(`${base}/${rel}`, { waitUntil: 'load' });
   const src = () => page.evaluate(() => document.images.PP ? [...document.images].filter((i) => i.name !== 'PP').map((i) => i.src).join() : [...document.images].map((i) => i.src).join());
   const before = await src();
@@ -235,6 +289,24 @@ async function checkSlideShow1(page, base) {
 // Image pages move on by themselves once started with a #1 link.
 async function checkSlideShow2(page, base) {
   const rel = opt('first-image-page', '');
+  const count = Number(opt('every-picture', '0'));
+  if (count) {
+    // Playing, the pages move on by themselves through every picture and back to the first.
+    await watchLoads(page, 'type-2 slide show', async () => {
+      const seen = new Set();
+      const onNav = (f) => { if (f === page.mainFrame()) seen.add(f.url().split('#')[0]); };
+      await page.goto('about:blank');
+      page.on('framenavigated', onNav);
+      await page.goto(`${base}/${rel}#1`, { waitUntil: 'load' });
+      const deadline = Date.now() + count * 2000 + 5000;
+      while (seen.size < count && Date.now() < deadline) await page.waitForTimeout(200);
+      page.off('framenavigated', onNav);
+      for (const u of seen) {
+        if (!fs.existsSync(path.join(root, decodeURIComponent(new URL(u).pathname)))) fail(`type-2 slide show went to missing ${u}`);
+      }
+      if (seen.size !== count) fail(`type-2 slide show visited ${seen.size} pages, expected ${count}`);
+    });
+  }
   // From another document: a hash change alone would not load the page again.
   await page.goto('about:blank');
   await page.goto(`${base}/${rel}#1`, { waitUntil: 'load' });
@@ -254,4 +326,8 @@ async function validate(pages) {
   }
 }
 
-main().catch((e) => { console.log(`${label}: ${e.stack || e}`); process.exit(1); });
+main().catch((e) => {
+  for (const f of failures) console.log(f);
+  console.log(`${label}: ${e.stack || e}`);
+  process.exit(1);
+});

@@ -10,14 +10,16 @@ mkdir -p "$out/shots"
 status=0
 check() {  # name, then build options; the checker options follow "--"
   local name=$1; shift
+  local pictures=$samples first=pages/alpine_lake.htm
+  if [[ $name == names-* ]]; then pictures=$out/names-src first=pages/a_first.htm; fi
   local build=() checker=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do build+=("$1"); shift; done
   [ $# -gt 0 ] && shift
   checker=("$@")
   rm -rf "${out:?}/$name"
-  "$cli" build "$samples" -o "$out/$name" --quiet --set slideshow.speed=700 "${build[@]}"
+  "$cli" build "$pictures" -o "$out/$name" --quiet --set slideshow.speed=700 "${build[@]}"
   if node "$here/gallery_check.mjs" --dir "$out/$name" --name "$name" --shots "$out/shots" \
-       --first-image-page pages/alpine_lake.htm "${checker[@]}"; then
+       --first-image-page "$first" "${checker[@]}"; then
     echo "ok   $name"
   else
     echo "FAIL $name"
@@ -39,4 +41,28 @@ check slideshow-separate --set slideshow.type=separate -- --start index.htm --sl
 check slideshow-inside --set slideshow.type=inside -- --start index.htm --slideshow 2
 check frames-slideshow --set layout.type=left-frame --set slideshow.type=separate -- \
   --start frames.htm --frames --first-index index.htm --slideshow 1 --slideshow-page pages/sshow.htm
+
+# Pictures whose names a page must not take raw, made by ImageMagick: each must load, each link
+# must lead to its page, and no name may run as script. The tab, newline and Latin-1 byte give
+# safe output names; a_first sorts first.
+rm -rf "$out/names-src"
+mkdir -p "$out/names-src"
+names=(a_first 'n space' 'n#hash' 'n?query' 'n%25pct' "n'apos" 'n"quote' 'n<lt' 'n&amp'
+       'n\back' $'n\ttab' $'n\nnewline' 'nÄrger-café' $'n\xe9latin1'
+       'n"><img src=x onerror=alert(1)>' 'javascript:alert(1)')
+i=0
+for n in "${names[@]}"; do
+  # ImageMagick reads % in an output name as a format: it writes a plain name, copied over.
+  convert -size 160x120 "xc:rgb($((i * 15)),90,160)" "$out/names-src/picture.jpg"
+  mv "$out/names-src/picture.jpg" "$out/names-src/$n.jpg"
+  i=$((i + 1))
+done
+every=(--every-picture ${#names[@]} --index-pages 2 --image-pages ${#names[@]})
+check names-table --set layout.type=table --set slideshow.type=none -- --start index.htm "${every[@]}"
+check names-left-frame --set layout.type=left-frame --set slideshow.type=none -- \
+  --start frames.htm --frames --first-index index.htm "${every[@]}"
+check names-slideshow-separate --set slideshow.type=separate -- --start index.htm --slideshow 1 \
+  --slideshow-page pages/sshow.htm "${every[@]}"
+check names-slideshow-inside --set slideshow.type=inside -- --start index.htm --slideshow 2 \
+  "${every[@]}"
 exit $status

@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "document/fixed_text.h"
+#include "generator/pages/name_escape.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -46,7 +47,9 @@ void AssignBaseNames(BuildContext& ctx) {
   std::unordered_set<std::string> taken;
   taken.reserve(ctx.pictures.size());
   for (PictureEntry* picture : ctx.pictures) {
-    std::string candidate(StemOf(picture->source_path));
+    // A name with bytes that are not UTF-8, or with control characters, cannot be written
+    // into a page or sent to a server as it is: those bytes become "_".
+    std::string candidate = SafeFileName(StemOf(picture->source_path));
     int n = 2;
     while (taken.contains(key(candidate))) candidate += std::to_string(n++);
     taken.insert(key(candidate));

@@ -10,9 +10,10 @@
 namespace tamo {
 
 // Gives every picture of `ctx` its base name and page file name. Candidates are the source
-// names without folder and extension; a clash appends a counter to the current candidate (three
-// a.jpg give a, a2, a23). When file names are lower-cased, names that differ only in letter
-// case clash too, since they would write the same files.
+// names without folder and extension, with invalid UTF-8 and control characters made "_"; a clash
+// appends a counter to the current candidate (three a.jpg give a, a2, a23). When file names are
+// lower-cased, names that differ only in letter case clash too, since they would write the same
+// files.
 void AssignBaseNames(BuildContext& ctx);
 
 // "<base>.<page extension>" ("htm" when the extension setting is empty), lower-cased unless

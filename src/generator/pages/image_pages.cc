@@ -4,9 +4,12 @@
 
 #include "document/installation_layout.h"
 #include "generator/pages/fragments.h"
+#include "generator/pages/html_escape.h"
 #include "generator/pages/index_pages.h"
+#include "generator/pages/name_escape.h"
 #include "generator/pages/navigation.h"
 #include "generator/pages/page_attributes.h"
+#include "generator/pages/page_name_tags.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/pages/relative_link.h"
 #include "generator/pages/script_format.h"
@@ -26,21 +29,23 @@ void SetFrameSetTags(TagTable& t, const BuildContext& ctx) {
   switch (s.link_target) {
     case kLinkImagePage:
       if (first) {
-        path = RelativeLink(first->page_file, "", ctx.RoleFolder(kPagesFolder));
-        name = std::string(StemOf(first->page_file));
+        path = EncodeUrlPath(RelativeLink(first->page_file, "", ctx.RoleFolder(kPagesFolder)));
+        name = EscapeHtml(StemOf(first->page_file));
       }
       break;
     case kLinkImage:
       if (first) {
-        path = RelativeLink(first->image_file, "", ctx.RoleFolder(kImagesFolder));
-        name = std::string(StemOf(first->image_file));
+        path = EncodeUrlPath(RelativeLink(first->image_file, "", ctx.RoleFolder(kImagesFolder)));
+        name = EscapeHtml(StemOf(first->image_file));
       }
       break;
     case kLinkOriginalImage:
       if (first) {
         std::string source = ToForwardSlashes(first->source_path);
-        path = (!source.empty() && source[0] == '/' ? "file://" : "file:///") + source;
-        name = std::string(StemOf(source));
+        path =
+            (!source.empty() && source[0] == '/' ? "file://" : "file:///") + EncodeUrlPath(source);
+        // The source's own name may hold bytes no page can show.
+        name = EscapeHtml(SafeFileName(StemOf(source)));
       }
       break;
     default:
@@ -113,6 +118,7 @@ Status WriteImagePages(PageStep& step, bool preview) {
     for (int i = 0; i < n; ++i) {
       PictureEntry& p = *ctx.pictures[static_cast<size_t>(i)];
       SetPictureTags(tags, ctx, i, LinkBase::kPagesFolder, s.insert_br != 0);
+      EncodeNameTagsForPage(tags, ctx);
       SetImageNavigation(tags, ctx, i, per_page, index_pages, spacer_folder);
       if (show != kSlideShowNone && !nav.html[kButtonPlay].empty()) {
         std::string button, link;

@@ -2,8 +2,10 @@
 
 #include "document/installation_layout.h"
 #include "generator/pages/fragments.h"
+#include "generator/pages/name_escape.h"
 #include "generator/pages/navigation.h"
 #include "generator/pages/page_attributes.h"
+#include "generator/pages/page_name_tags.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/pages/relative_link.h"
 #include "generator/tags/expand.h"
@@ -50,12 +52,13 @@ Status BuildThumbnailTable(PageStep& step, int first, std::string& out) {
     for (int col = 0; col < ctx.columns && a < n; ++col, ++a) {
       const PictureEntry& p = *ctx.pictures[static_cast<size_t>(a)];
       SetPictureTags(tags, ctx, a, LinkBase::kOutputFolder, s.insert_br != 0);
+      EncodeNameTagsForPage(tags, ctx);
       tags.Set(Tag::kCurImage, std::to_string(a + 1));
       tags.Set(Tag::kTargetFrame, TargetFrame(ctx, p));
       tags.Set(Tag::kThumbTitle, ExpandStyledText(TextOf(caption.text), StyleOf(caption), tags,
                                                   TextOf(s.font_faces[kThumbnailCaptionFace])));
       tags.Set(Tag::kAltThumbText, ExpandTags(TextOf(s.thumbnail_alt), tags, kBaseTagCount));
-      tags.Set(Tag::kRolloverCode, ctx.rollover_enabled ? RolloverCode(tags) : std::string());
+      tags.Set(Tag::kRolloverCode, ctx.rollover_enabled ? RolloverCode(tags, p) : std::string());
       out += ts.before_cell;
       ExpandTags(item, tags, kMainTagCount, out);
       out += ts.after_cell;
@@ -105,7 +108,8 @@ Status WriteIndexPages(PageStep& step, bool preview) {
                "#" + std::to_string(p * per_page);
       } else {
         const PictureEntry& first = *ctx.pictures[static_cast<size_t>(p * per_page)];
-        link = RelativeLink(first.page_file, "", ctx.RoleFolder(kPagesFolder)) + "#1";
+        link =
+            EncodeUrlPath(RelativeLink(first.page_file, "", ctx.RoleFolder(kPagesFolder))) + "#1";
       }
       std::string button = PlayButton(nav, false, PlaySource::kPlayImage, "", ctx.frames_used);
       tags.Set(Tag::kNavPlay, SubstituteNavLink(button, link));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "generator/pages/fragments.h"
+#include "generator/pages/name_escape.h"
 #include "generator/pages/relative_link.h"
 
 namespace tamo {
@@ -88,7 +89,7 @@ void SetImageNavigation(TagTable& tags, const BuildContext& ctx, int index, int 
   for (Tag t : kButtonTags) tags.Set(t, "");
   for (Tag t : kTargetTags) tags.Set(t, "#");
   for (const Step& s : Steps(rec.mode, index, ctx.picture_count())) {
-    const std::string& link = ctx.pictures[static_cast<size_t>(s.target)]->page_file;
+    std::string link = EncodeUrlPath(ctx.pictures[static_cast<size_t>(s.target)]->page_file);
     tags.Set(kButtonTags[s.button], Button(rec, s.button, s.show, link, spacer_folder));
     if (s.show == Show::kLink || s.show == Show::kPlain) tags.Set(kTargetTags[s.button], link);
   }

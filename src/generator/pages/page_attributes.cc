@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "generator/pages/html_escape.h"
+#include "generator/pages/name_escape.h"
 #include "generator/pages/relative_link.h"
 #include "platform/paths.h"
 
@@ -13,23 +15,6 @@ std::string PageColors(const char (&colors)[4][32]) {
          std::string(TextOf(colors[kLinkColor])) + "\" vlink=\"" +
          std::string(TextOf(colors[kVisitedLinkColor])) + "\" alink=\"" +
          std::string(TextOf(colors[kActiveLinkColor])) + "\"";
-}
-
-// Script strings here are single-quoted or double-quoted link texts; an apostrophe or quote in
-// a file name must not end them.
-std::string EscapeQuotes(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    if (c == '\'') {
-      out += "\\x27";
-    } else if (c == '"') {
-      out += "\\x22";
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
 }
 
 constexpr std::string_view kPreloadHead =
@@ -91,10 +76,14 @@ void ImageBorderTags(TagTable& tags, const BuildContext& ctx) {
   tags.Set(Tag::kImageBorderSize2, std::to_string(ctx.image_border_width - 1));
 }
 
-std::string RolloverCode(const TagTable& tags) {
-  std::string name = EscapeQuotes(tags.Value(Tag::kImageNameNoExt));
-  std::string high = EscapeQuotes(tags.Value(Tag::kThumbPath2));
-  std::string normal = EscapeQuotes(tags.Value(Tag::kThumbPath));
+std::string RolloverCode(const TagTable& tags, const PictureEntry& picture) {
+  // The code stands in an attribute: script-escaped first, then HTML-escaped for the attribute.
+  // The paths are the page forms of the tags, already safe in both.
+  auto attribute = [](std::string_view text) { return EscapeHtml(ScriptStringText(text)); };
+  std::string_view file = picture.image_file;
+  std::string name = attribute(file.substr(0, file.rfind('.')));
+  std::string high = attribute(tags.Value(Tag::kThumbPath2));
+  std::string normal = attribute(tags.Value(Tag::kThumbPath));
   return "  onmouseover='Set(\"n" + name + "\",\"" + high + "\")' \r\n  onmouseout='Set(\"n" +
          name + "\",\"" + normal + "\")' \r\n";
 }
@@ -115,7 +104,7 @@ std::string PreloadScript(const BuildContext& ctx, int page) {
     if (a > first) out += ",";
     std::string link = RelativeLink(
         HighlightedThumbnailName(ctx, *ctx.pictures[static_cast<size_t>(a)]), "", thumbs);
-    out += "\"" + EscapeQuotes(link) + "\"";
+    out += "\"" + ScriptStringText(EncodeUrlPath(link)) + "\"";
   }
   out += ");\r\n// - stop hiding          -->\r\n</script>\r\n";
   return out;

@@ -19,9 +19,10 @@ void PageAttributes(TagTable& tags, const BuildContext& ctx, PageKind kind);
 // Sets tamoimagebordercolor and tamoimagebordersize2.
 void ImageBorderTags(TagTable& tags, const BuildContext& ctx);
 
-// The mouse-over attributes that swap the current thumbnail for its highlighted form, from the
-// thumbnail tags of the current picture.
-std::string RolloverCode(const TagTable& tags);
+// The mouse-over attributes that swap the current thumbnail for its highlighted form: the
+// thumbnail image is found by "n" and `picture`'s image name without extension, the two paths
+// are the page forms of the thumbnail path tags (EncodeNameTagsForPage).
+std::string RolloverCode(const TagTable& tags, const PictureEntry& picture);
 
 // The highlighted thumbnail's file name of a picture.
 std::string HighlightedThumbnailName(const BuildContext& ctx, const PictureEntry& picture);

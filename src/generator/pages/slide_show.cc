@@ -5,6 +5,7 @@
 
 #include "document/installation_layout.h"
 #include "generator/pages/fragments.h"
+#include "generator/pages/name_escape.h"
 #include "generator/pages/navigation.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/relative_link.h"
@@ -36,43 +37,13 @@ void ClearPictureTags(TagTable& tags) {
 
 }  // namespace
 
-std::string ScriptStringText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\x22";
-        break;
-      case '\'':
-        out += "\\x27";
-        break;
-      case '<':
-        out += "\\x3C";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      default:
-        out.push_back(c);
-    }
-  }
-  return out;
-}
-
 std::string SlideShowImageList(const BuildContext& ctx) {
   std::string list = "new Array(";
   const std::string_view pages = ctx.RoleFolder(kPagesFolder);
   const std::string_view images = ctx.RoleFolder(kImagesFolder);
   for (int i = 0; i < ctx.picture_count(); ++i) {
     const PictureEntry& p = *ctx.pictures[static_cast<size_t>(i)];
-    list += "'" + ScriptStringText(RelativeLink(p.image_file, pages, images)) + "'";
+    list += "'" + ScriptStringText(EncodeUrlPath(RelativeLink(p.image_file, pages, images))) + "'";
     list += i + 1 < ctx.picture_count() ? ',' : ' ';
   }
   list += ")";
@@ -103,7 +74,7 @@ Result<std::string> MakeSlideShowScript1(const BuildContext& ctx) {
 std::string SlideShow2Script(std::string_view script_template, const BuildContext& ctx,
                              std::string_view next_page) {
   const NavigationRecord& nav = ctx.image_navigation;
-  std::string next = ScriptStringText(next_page);
+  std::string next = ScriptStringText(EncodeUrlPath(next_page));
   std::string play = ScriptStringText(nav.text_only ? nav.play_label : nav.play_image);
   std::string pause = ScriptStringText(nav.text_only ? nav.pause_label : nav.pause_image);
   std::array<ScriptValue, 4> values = {
@@ -204,11 +175,11 @@ std::string AutorunStartPage(const BuildContext& ctx) {
   const std::string_view pages = ctx.RoleFolder(kPagesFolder);
   std::string start;
   if (mode == kAutorunFirstImagePage) {
-    start = RelativeLink(ctx.pictures[0]->page_file, "", pages);
+    start = EncodeUrlPath(RelativeLink(ctx.pictures[0]->page_file, "", pages));
   } else if (separate_show) {
     start = RelativeLink(TextOf(s.slide_show.page_file), "", pages) + "#0";
   } else if (mode == kAutorunSlideShow) {
-    start = RelativeLink(ctx.pictures[0]->page_file, "", pages) + "#1";
+    start = EncodeUrlPath(RelativeLink(ctx.pictures[0]->page_file, "", pages)) + "#1";
   } else {
     start = std::string(TextOf(s.index_page));
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "generator/pages/name_escape.h"
 #include "generator/pages/page_step.h"
 #include "platform/result.h"
 
@@ -17,10 +18,6 @@ inline constexpr std::string_view kSlideShow1TextScript = "t_ss1t.js";
 inline constexpr std::string_view kSlideShow2Script = "t_ss2.js";
 inline constexpr std::string_view kSlideShow2TextScript = "t_ss2t.js";
 
-// `text` for a quoted JavaScript string: quotes, backslashes, "<" and line ends escaped, so a
-// file name or label keeps its value and cannot end the string or the script element.
-std::string ScriptStringText(std::string_view text);
-
 // new Array('a','b' ): the links from the pages folder to every picture's image.
 std::string SlideShowImageList(const BuildContext& ctx);
 
@@ -29,7 +26,8 @@ std::string SlideShowImageList(const BuildContext& ctx);
 // "Can't read from file %s" and the template's file name.
 Result<std::string> MakeSlideShowScript1(const BuildContext& ctx);
 
-// The type 2 script of one image page, `next_page` being the page the show moves on to.
+// The type 2 script of one image page, `next_page` being the file name of the page the show
+// moves on to (in the same folder).
 std::string SlideShow2Script(std::string_view script_template, const BuildContext& ctx,
                              std::string_view next_page);
 

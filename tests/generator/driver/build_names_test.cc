@@ -66,7 +66,18 @@ INSTANTIATE_TEST_SUITE_P(
                      false,
                      {"IMG_1", "img_12", "Img_123"}},
         BaseNameCase{"DifferentNames", {"/x/b.jpg", "/x/a.jpg"}, false, {"b", "a"}},
-        BaseNameCase{"SameStemOtherExtension", {"/x/a.jpg", "/x/a.tif"}, true, {"a", "a2"}}),
+        BaseNameCase{"SameStemOtherExtension", {"/x/a.jpg", "/x/a.tif"}, true, {"a", "a2"}},
+        // Names a page can carry once encoded stay exactly as they are.
+        BaseNameCase{"OddButValidNames",
+                     {"/x/a b#1?.jpg", "/x/100%.jpg", "/x/it's \"<&>.jpg", "/x/Ärger.jpg"},
+                     true,
+                     {"a b#1?", "100%", "it's \"<&>", "Ärger"}},
+        // Bytes that are not UTF-8 and control characters become "_", and the result is made
+        // unique like any other name.
+        BaseNameCase{"UnsafeBytesReplaced",
+                     {"/x/a\tb.jpg", "/x/a\nb.jpg", "/x/caf\xE9.jpg", "/x/a_b.jpg"},
+                     true,
+                     {"a_b", "a_b2", "caf_", "a_b23"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BaseNames, LowerCasedNamesNeverShareAFile) {

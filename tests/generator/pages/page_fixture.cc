@@ -1,5 +1,6 @@
 #include "page_fixture.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -29,6 +30,39 @@ bool GifSize(const std::string& path, int* w, int* h) {
   return true;
 }
 
+// The file a link names, read as a browser does: character references first, then the
+// query and fragment cut off, then percent-decoding.
+std::string LinkTarget(std::string link) {
+  static constexpr std::pair<std::string_view, char> kRefs[] = {
+      {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&#39;", '\''}};
+  std::string text;
+  for (size_t i = 0; i < link.size(); ++i) {
+    bool replaced = false;
+    for (auto [ref, c] : kRefs) {
+      if (std::string_view(link).substr(i).starts_with(ref)) {
+        text.push_back(c);
+        i += ref.size() - 1;
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) text.push_back(link[i]);
+  }
+  text = text.substr(0, text.find_first_of("?#"));
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+      out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 void Touch(const std::string& path, size_t bytes) {
   fs::create_directories(fs::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
@@ -56,15 +90,21 @@ void PageFixture::SetUp() {
 void PageFixture::TearDown() { fs::remove_all(dir_); }
 
 void PageFixture::MakePictures(int count, int thumb_width, int thumb_height) {
+  std::vector<std::string> bases;
+  for (int i = 0; i < count; ++i) bases.push_back("p" + std::to_string(i));
+  MakeNamedPictures(bases, thumb_width, thumb_height);
+}
+
+void PageFixture::MakeNamedPictures(const std::vector<std::string>& bases, int thumb_width,
+                                    int thumb_height) {
   pictures_.clear();
   ctx_.pictures.clear();
   // The role folders, as the build driver creates them before the pages.
   for (FolderRoleIndex role : {kImagesFolder, kThumbsFolder, kPagesFolder, kGraphicsFolder}) {
     fs::create_directories(out_ + std::string(ctx_.RoleFolder(role)));
   }
-  for (int i = 0; i < count; ++i) {
+  for (const std::string& base : bases) {
     auto p = std::make_unique<PictureEntry>();
-    std::string base = "p" + std::to_string(i);
     p->source_path = dir_ + "/src/" + base + ".jpg";
     p->base_name = base;
     p->page_file = base + ".htm";
@@ -151,7 +191,7 @@ std::vector<std::string> PageFixture::BrokenLinks(const std::string& relative) c
         link == "about:blank" || link.find("://") != std::string::npos) {
       continue;
     }
-    std::string file = link.substr(0, link.find('#'));
+    std::string file = LinkTarget(link);
     if (!fs::exists(base / file)) broken.push_back(link);
   }
   return broken;

@@ -21,6 +21,9 @@ class PageFixture : public ::testing::Test {
 
   // Replaces the pictures by `count` pictures p0, p1, ... with image and thumbnail files.
   void MakePictures(int count, int thumb_width = 120, int thumb_height = 90);
+  // Replaces the pictures by pictures of these base names, named as a build names them.
+  void MakeNamedPictures(const std::vector<std::string>& bases, int thumb_width = 120,
+                         int thumb_height = 90);
   // Recomputes the navigation records and table strings from the settings, as the build
   // preparation does; the copy list starts again with the button images.
   void Prepare();
@@ -31,7 +34,8 @@ class PageFixture : public ::testing::Test {
   bool Exists(const std::string& relative) const;
   // The HTML files written below the output folder, relative to it.
   std::vector<std::string> HtmlFiles() const;
-  // Links (href, src) of a written page that point at no file; and tags left unexpanded.
+  // Links (href, src; percent-encoded and HTML-escaped as a browser reads them) of a written
+  // page that point at no file; and tags left unexpanded.
   std::vector<std::string> BrokenLinks(const std::string& relative) const;
   std::vector<std::string> UnexpandedTags(const std::string& relative) const;
 

@@ -10,6 +10,7 @@
 #include "generator/pages/image_pages.h"
 #include "generator/pages/index_pages.h"
 #include "generator/pages/page_attributes.h"
+#include "generator/pages/page_name_tags.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/pages/slide_show.h"
 #include "generator/tags/expand.h"
@@ -71,6 +72,7 @@ TEST_F(WritersTest, NoTableTagsGivesBareCells) {
             "bgcolor=\"\">\r\n<tbody align=\"center\" valign=\"middle\">");
 }
 
+// The name is a script string inside an attribute (\x27); the paths are URLs (%27).
 TEST_F(WritersTest, RolloverEscapesApostrophes) {
   pictures_[0]->image_file = "it's.jpg";
   pictures_[0]->thumbnail_file = "it's_s.jpg";
@@ -79,11 +81,11 @@ TEST_F(WritersTest, RolloverEscapesApostrophes) {
   std::string table;
   ASSERT_TRUE(BuildThumbnailTable(step_, 0, table).ok());
   EXPECT_TRUE(table.starts_with(ctx_.table_strings.table_open + "<tr>\r\n" +
-                                "  onmouseover='Set(\"nit\\x27s\",\"thumbs/it\\x27s_s2.jpg\")' \r\n"
-                                "  onmouseout='Set(\"nit\\x27s\",\"thumbs/it\\x27s_s.jpg\")' \r\n"))
+                                "  onmouseover='Set(\"nit\\x27s\",\"thumbs/it%27s_s2.jpg\")' \r\n"
+                                "  onmouseout='Set(\"nit\\x27s\",\"thumbs/it%27s_s.jpg\")' \r\n"))
       << table;
   std::string script = PreloadScript(ctx_, 0);
-  EXPECT_NE(script.find("Preload(\"thumbs/it\\x27s_s2.jpg\",\"thumbs/p1_s2.jpg\","),
+  EXPECT_NE(script.find("Preload(\"thumbs/it%27s_s2.jpg\",\"thumbs/p1_s2.jpg\","),
             std::string::npos);
   EXPECT_TRUE(script.ends_with(");\r\n// - stop hiding          -->\r\n</script>\r\n"));
 }
@@ -313,6 +315,31 @@ TEST_F(PictureTagsTest, LinksSizesNamesAndCaptions) {
   }
 }
 
+// Overlay texts stamp the names as they are; pages get them escaped and encoded.
+TEST_F(PictureTagsTest, NamesAsTheyAreForOverlaysEncodedForPages) {
+  PictureEntry& p = *pictures_[0];
+  p.image_file = "Tom & Jerry's <#1>.jpg";
+  p.thumbnail_file = "Tom & Jerry's <#1>_s.jpg";
+  p.source_path = "/photos/d\xE9j\xE0 vu/Tom & Jerry's <#1>.jpg";
+  const std::string text = "%tamoImageName%|%tamoImageNameNoExt%|%tamoImagePath%|%tamoThumbLink%";
+  ctx_.settings.link_target = kLinkOriginalImage;
+  SetPictureTags(tags_, ctx_, 0, LinkBase::kOutputFolder, false);
+  EXPECT_EQ(ExpandText(tags_, text),
+            "Tom & Jerry's <#1>.jpg|Tom & Jerry's <#1>|images/Tom & Jerry's <#1>.jpg|"
+            "file:///photos/d\xE9j\xE0 vu/Tom & Jerry's <#1>.jpg");
+  EncodeNameTagsForPage(tags_, ctx_);
+  EXPECT_EQ(ExpandText(tags_, text),
+            "Tom &amp; Jerry&#39;s &lt;#1&gt;.jpg|Tom &amp; Jerry&#39;s &lt;#1&gt;|"
+            "images/Tom%20%26%20Jerry%27s%20%3C%231%3E.jpg|"
+            "file:///photos/d%E9j%E0%20vu/Tom%20%26%20Jerry%27s%20%3C%231%3E.jpg");
+  // A custom link is the user's own and stays as typed.
+  ctx_.settings.link_target = kLinkCustom;
+  p.custom_link = "https://example.org/?a=1&b=2#top";
+  SetPictureTags(tags_, ctx_, 0, LinkBase::kOutputFolder, false);
+  EncodeNameTagsForPage(tags_, ctx_);
+  EXPECT_EQ(tags_.Value(Tag::kThumbLink), "https://example.org/?a=1&b=2#top");
+}
+
 TEST_F(PictureTagsTest, DateAndTimeOfTheSourceFile) {
   PictureEntry& p = *pictures_[0];
   fs::create_directories(dir_ + "/src");
@@ -345,6 +372,75 @@ TEST_F(PictureTagsTest, IptcCaptionIsEscapedInTheImagePage) {
             std::string::npos);
   EXPECT_EQ(page.find("<script>alert"), std::string::npos);
   EXPECT_NE(page.find("Cam&lt;b&gt;"), std::string::npos);
+}
+
+// Pictures named with every character a page must not take raw: in every gallery type and
+// slide show each link still names its file, no name adds markup or a link of its own, and
+// the scripts still parse.
+TEST_F(WritersTest, HostileNamesStayInTheirPlaces) {
+  const std::vector<std::string> names = {
+      "a b",
+      "n#1",
+      "q?x",
+      "100%",
+      "it's",
+      "say \"hi\"",
+      "<i>x",
+      "a&amp;b",
+      "back\\slash",
+      "Ãrger",
+      "javascript:alert(1)",
+      "\"><img src=x onerror=alert(1)>",
+  };
+  SetText(ctx_.settings.text_templates[kThumbnailCaption].text, "%tamoImageName%");
+  std::string js;
+  for (int type : {0, 1}) {
+    for (int show : {0, 1, 2}) {
+      SCOPED_TRACE("type " + std::to_string(type) + " show " + std::to_string(show));
+      fs::remove_all(out_);
+      MakeNamedPictures(names);
+      for (auto& p : pictures_) p->short_caption = p->long_caption = "";  // no user HTML
+      ctx_.rows = 2;
+      ctx_.columns = 4;
+      ctx_.gallery_type = type;
+      ctx_.frames_used = type != 0;
+      ctx_.rollover_enabled = true;
+      ctx_.settings.slide_show.type = show;
+      ctx_.settings.autorun = kAutorunFirstImagePage;
+      SetText(ctx_.settings.frame_template,
+              std::string(TAMO_STAGE_DIR) + "/templates/t_frame_lf.htm");
+      Prepare();
+      ASSERT_EQ(WriteAll().message(), "");
+      for (const std::string& f : HtmlFiles()) {
+        SCOPED_TRACE(f);
+        std::string html = Read(f);
+        EXPECT_EQ(BrokenLinks(f), std::vector<std::string>());
+        EXPECT_EQ(UnexpandedTags(f), std::vector<std::string>());
+        for (const char* raw :
+             {"<img src=x", "<i>x", "href=\"javascript:alert", "\"a b.htm", "/a b"}) {
+          size_t at = html.find(raw);
+          EXPECT_EQ(at, std::string::npos) << html.substr(at < 80 ? 0 : at - 80, 160);
+        }
+        static const std::regex kScript("<script[^>]*>([\\s\\S]*?)</script>");
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), kScript);
+             it != std::sregex_iterator(); ++it) {
+          js += "(function(){\n" + (*it)[1].str() + "\n});\n";
+        }
+      }
+      std::string index = Read("index.htm") + Read("index1.htm");
+      // Shown as text and in attributes, the names are escaped.
+      EXPECT_NE(index.find(">&quot;&gt;&lt;img src=x onerror=alert(1)&gt;.jpg</font>"),
+                std::string::npos);
+      EXPECT_NE(index.find("name=\"n&lt;i&gt;x\""), std::string::npos);
+      // In the rollover code the name is a script string inside an attribute.
+      EXPECT_NE(index.find("Set(\"nsay \\x22hi\\x22\",\"thumbs/say%20%22hi%22_s2.jpg\")"),
+                std::string::npos);
+      EXPECT_NE(index.find("Set(\"na&amp;amp;b\",\"thumbs/a%26amp;b_s.jpg\")"), std::string::npos);
+      EXPECT_NE(Read("autorun.inf").find("open=tse.exe \"pages\\a%20b.htm\""), std::string::npos);
+    }
+  }
+  std::ofstream(dir_ + "/hostile.js") << js;
+  EXPECT_EQ(std::system(("node --check '" + dir_ + "/hostile.js'").c_str()), 0);
 }
 
 // Every gallery type with every slide-show type writes a complete set of pages whose links
