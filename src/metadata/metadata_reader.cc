@@ -1,7 +1,5 @@
 #include "metadata/metadata_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,6 +10,7 @@
 
 #include "metadata/exif_reader.h"
 #include "metadata/iptc_reader.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 namespace {
@@ -158,14 +157,11 @@ MetadataScanOutcome ScanSource(ByteSource& in, ExifInfo* exif, IptcInfo* iptc) {
 }  // namespace
 
 MetadataScanResult ScanPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return {MetadataScanOutcome::CannotOpen, errno};
-  FileSource in(f);
-  struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return {MetadataScanOutcome::CannotOpen, EISDIR};
-  }
-  return {ScanSource(in, exif, iptc), 0};
+  errno = 0;
+  Result<UniqueFile> file = OpenRegularFileStream(path);
+  if (!file) return {MetadataScanOutcome::CannotOpen, errno, file.error().message};
+  FileSource in(file->release());
+  return {ScanSource(in, exif, iptc), 0, {}};
 }
 
 int ReadPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {
