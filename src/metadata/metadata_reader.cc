@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -157,11 +156,10 @@ MetadataScanOutcome ScanSource(ByteSource& in, ExifInfo* exif, IptcInfo* iptc) {
 }  // namespace
 
 MetadataScanResult ScanPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {
-  errno = 0;
   Result<UniqueFile> file = OpenRegularFileStream(path);
-  if (!file) return {MetadataScanOutcome::CannotOpen, errno, file.error().message};
+  if (!file) return {MetadataScanOutcome::CannotOpen, file.error().message};
   FileSource in(file->release());
-  return {ScanSource(in, exif, iptc), 0, {}};
+  return {ScanSource(in, exif, iptc), {}};
 }
 
 int ReadPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {

@@ -29,8 +29,7 @@ enum class MetadataScanOutcome { Found, NothingFound, CannotOpen };
 
 struct MetadataScanResult {
   MetadataScanOutcome outcome = MetadataScanOutcome::NothingFound;
-  int error_number = 0;  // errno when the file cannot be opened, 0 when it is no regular file
-  std::string error;     // then "PATH: REASON"
+  std::string error;  // when the file cannot be opened: "PATH: REASON"
 };
 
 // As ReadPictureMetadata, but tells a file that cannot be opened (or is a folder, a FIFO, a
