@@ -157,7 +157,12 @@ MetadataScanOutcome ScanSource(ByteSource& in, ExifInfo* exif, IptcInfo* iptc) {
 
 MetadataScanResult ScanPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {
   Result<UniqueFile> file = OpenRegularFileStream(path);
-  if (!file) return {MetadataScanOutcome::CannotOpen, file.error().message};
+  if (!file) {
+    // The message is "PATH: REASON"; the front ends name the path themselves.
+    const std::string& message = file.error().message;
+    return {MetadataScanOutcome::CannotOpen,
+            message.substr(std::min(message.size(), path.size() + 2))};
+  }
   FileSource in(file->release());
   return {ScanSource(in, exif, iptc), {}};
 }

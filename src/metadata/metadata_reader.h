@@ -29,7 +29,7 @@ enum class MetadataScanOutcome { Found, NothingFound, CannotOpen };
 
 struct MetadataScanResult {
   MetadataScanOutcome outcome = MetadataScanOutcome::NothingFound;
-  std::string error;  // when the file cannot be opened: "PATH: REASON"
+  std::string error;  // why it cannot be opened: the system's text, or "a FIFO, not a ..."
 };
 
 // As ReadPictureMetadata, but tells a file that cannot be opened (or is a folder, a FIFO, a

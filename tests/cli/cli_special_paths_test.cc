@@ -84,7 +84,7 @@ TEST_F(CliSpecialPaths, ThumbnailAndMetadataRefuseUnreadablePicturesAtOnce) {
     // The other files are still reported.
     Cli meta = Run("metadata " + Quote(path) + " " + Quote(picture_));
     EXPECT_EQ(meta.code, 1);
-    EXPECT_EQ(meta.err, "tamo-cli: cannot open " + why + "\n");
+    EXPECT_EQ(meta.err, "tamo-cli: cannot open '" + path + "': " + c.reason + "\n");
     EXPECT_EQ(meta.out, picture_ + ":\n  no EXIF or IPTC metadata\n");
   }
 }

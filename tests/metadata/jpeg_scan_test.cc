@@ -154,7 +154,7 @@ TEST(JpegScan, WhatIsNotARegularFileIsRefusedAtOnceWithItsReason) {
     const MetadataScanResult r = testing::WithinDeadline(
         [&] { return ScanPictureMetadata(path, nullptr, nullptr); }, {path, path + ".fifo"});
     EXPECT_EQ(r.outcome, MetadataScanOutcome::CannotOpen);
-    EXPECT_EQ(r.error, path + ": " + c.reason);
+    EXPECT_EQ(r.error, c.reason);
   }
   std::filesystem::remove_all(*dir);
 }
