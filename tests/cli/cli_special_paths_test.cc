@@ -78,7 +78,7 @@ TEST_F(CliSpecialPaths, ThumbnailAndMetadataRefuseUnreadablePicturesAtOnce) {
 
     Cli thumb = Run("thumbnail " + Quote(path) + " -o " + Quote(Path("t.jpg")));
     EXPECT_EQ(thumb.code, 1);
-    EXPECT_EQ(thumb.err, "tamo-cli: can't read " + path + ": can't open " + why + "\n");
+    EXPECT_EQ(thumb.err, "tamo-cli: can't open " + why + "\n");
     EXPECT_EQ(TypeAt(Path("t.jpg")), 0u);
 
     // The other files are still reported.
