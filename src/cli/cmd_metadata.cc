@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,7 +126,7 @@ int RunMetadata(int argc, char** argv) {
     IptcInfo iptc;
     const MetadataScanResult r = ScanPictureMetadata(path, &exif, &iptc);
     if (r.outcome == MetadataScanOutcome::CannotOpen) {
-      file.error = std::strerror(r.error_number);
+      file.error = r.error;
       PrintError("cannot open '" + path + "': " + file.error);
       file.opened = false;
       status = 1;

@@ -1,19 +1,24 @@
 // tamo-cli thumbnail PICTURE -o OUT.jpg [--preset NAME|FILE] [--highlighted] [--rotate N]:
 // one decorated thumbnail through the same effect pipeline a gallery build uses.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/effects/make_thumbnail.h"
+#include "imaging/encode/jpeg_encoder.h"
 #include "imaging/presets/preset_load.h"
 #include "imaging/presets/preset_store.h"
 #include "imaging/resize/resampler.h"
+#include "platform/file_io.h"
 
 namespace tamo::cli {
 namespace {
@@ -38,8 +43,10 @@ constexpr std::string_view kName = "thumbnail";
 
 // Puts the effects of a preset (a .ge file, or a name in the presets folders) into `settings`.
 Status ApplyThumbnailPreset(const std::string& preset, EffectSettings& settings) {
+  // Anything of that name is taken as the file meant, so that a FIFO or a folder is reported
+  // as such rather than as an unknown preset name.
   std::error_code ec;
-  if (std::filesystem::is_regular_file(preset, ec)) {
+  if (std::filesystem::exists(preset, ec)) {
     return LoadPreset(preset, settings, PresetImportOptions{});
   }
   for (const PresetEntry& e : ListPresets(DefaultPresetFolders())) {
@@ -101,6 +108,11 @@ int RunThumbnail(int argc, char** argv) {
     PrintError(resampler.error().message);
     return 1;
   }
+  // The user's file is replaced only once the whole JPEG is there: encoded in memory, then
+  // written beside it and renamed over it.
+  const std::string output_path = std::move(request.output_path);
+  request.output_path.clear();
+  request.want_pixels = true;
   ThumbnailResult made = MakeThumbnail(settings, **resampler, request);
   if (made.result == 0 && made.source_width == 0) {
     // The decoders' messages name the picture themselves.
@@ -110,13 +122,21 @@ int RunThumbnail(int argc, char** argv) {
                            (made.error.empty() ? "" : ": " + made.error));
     return 1;
   }
-  if (made.result <= 0) {
-    PrintError("can't write " + request.output_path +
-               (made.error.empty() ? "" : ": " + made.error));
+  std::vector<uint8_t> jpeg;
+  const int bytes = made.result > 0
+                        ? EncodeJpegMemory(made.pixels, jpeg,
+                                           std::clamp(settings.jpeg_quality, 0, 100), &made.error)
+                        : made.result;
+  if (bytes <= 0) {
+    PrintError("can't write " + output_path + (made.error.empty() ? "" : ": " + made.error));
     return 1;
   }
-  std::printf("%s: %d x %d, %d bytes\n", request.output_path.c_str(), made.width, made.height,
-              made.result);
+  jpeg.resize(static_cast<size_t>(bytes));
+  if (Status written = WriteFileAtomic(output_path, jpeg); !written.ok()) {
+    PrintError(written.message());
+    return 1;
+  }
+  std::printf("%s: %d x %d, %d bytes\n", output_path.c_str(), made.width, made.height, bytes);
   return 0;
 }
 

@@ -1,10 +1,7 @@
 #include "metadata/metadata_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -12,6 +9,7 @@
 
 #include "metadata/exif_reader.h"
 #include "metadata/iptc_reader.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 namespace {
@@ -158,14 +156,15 @@ MetadataScanOutcome ScanSource(ByteSource& in, ExifInfo* exif, IptcInfo* iptc) {
 }  // namespace
 
 MetadataScanResult ScanPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return {MetadataScanOutcome::CannotOpen, errno};
-  FileSource in(f);
-  struct stat st;
-  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return {MetadataScanOutcome::CannotOpen, EISDIR};
+  Result<UniqueFile> file = OpenRegularFileStream(path);
+  if (!file) {
+    // The message is "PATH: REASON"; the front ends name the path themselves.
+    const std::string& message = file.error().message;
+    return {MetadataScanOutcome::CannotOpen,
+            message.substr(std::min(message.size(), path.size() + 2))};
   }
-  return {ScanSource(in, exif, iptc), 0};
+  FileSource in(file->release());
+  return {ScanSource(in, exif, iptc), {}};
 }
 
 int ReadPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {

@@ -29,11 +29,12 @@ enum class MetadataScanOutcome { Found, NothingFound, CannotOpen };
 
 struct MetadataScanResult {
   MetadataScanOutcome outcome = MetadataScanOutcome::NothingFound;
-  int error_number = 0;  // errno when the file cannot be opened
+  std::string error;  // why it cannot be opened: the system's text, or "a FIFO, not a ..."
 };
 
-// As ReadPictureMetadata, but tells a file that cannot be opened (or is a folder) apart from a
-// file without metadata, for front ends that report it.
+// As ReadPictureMetadata, but tells a file that cannot be opened (or is a folder, a FIFO, a
+// device: anything but a regular file, refused without blocking) apart from a file without
+// metadata, for front ends that report it.
 MetadataScanResult ScanPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc);
 
 }  // namespace tamo

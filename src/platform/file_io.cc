@@ -11,30 +11,56 @@
 #include <memory>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 namespace {
-
-struct FdCloser {
-  int fd;
-  ~FdCloser() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 Error SysError(std::string_view what, const std::string& path) {
   return Error{std::string(what) + " " + path + ": " + std::strerror(errno), -1};
 }
 
+// The file a save replaces: `path` itself, or the regular file a symbolic link there leads to
+// (the link stays a link). Anything else is refused: the rename would remove it.
+Result<std::string> ReplacementTarget(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return path;
+    return SysError("can't replace", path);
+  }
+  if (S_ISREG(st.st_mode)) return path;
+  if (!S_ISLNK(st.st_mode)) {
+    return Error{"can't replace " + path + ": " + NotRegularFileReason(st.st_mode), -1};
+  }
+  std::unique_ptr<char, decltype(&std::free)> real(realpath(path.c_str(), nullptr), &std::free);
+  if (!real) {
+    if (errno == ENOENT) {
+      return Error{"can't replace " + path + ": a symbolic link to a missing file", -1};
+    }
+    return SysError("can't replace", path);
+  }
+  if (stat(real.get(), &st) != 0) return SysError("can't replace", path);
+  if (!S_ISREG(st.st_mode)) {
+    return Error{"can't replace " + path + ": it leads to " + real.get() + ", " +
+                     NotRegularFileReason(st.st_mode),
+                 -1};
+  }
+  return std::string(real.get());
+}
+
 }  // namespace
 
 Result<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t max_bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return SysError("can't open", path);
-  FdCloser closer{fd};
+  Result<UniqueFd> opened = OpenRegularFileForReading(path);
+  if (!opened) return Error{"can't open " + opened.error().message, -1};
+  return ReadWholeFile(*opened, path, max_bytes);
+}
+
+Result<std::vector<uint8_t>> ReadWholeFile(const UniqueFd& file, const std::string& path,
+                                           uint64_t max_bytes) {
+  const int fd = file.get();
   struct stat st {};
   if (fstat(fd, &st) != 0) return SysError("can't read", path);
-  if (!S_ISREG(st.st_mode)) return Error{"not a regular file: " + path, -1};
   if (static_cast<uint64_t>(st.st_size) > max_bytes) return Error{"file too large: " + path, -2};
   std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
   size_t done = 0;
@@ -49,8 +75,11 @@ Result<std::vector<uint8_t>> ReadWholeFile(const std::string& path, uint64_t max
   return data;
 }
 
-Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, unsigned mode,
+Status WriteFileAtomic(const std::string& given_path, std::span<const uint8_t> data, unsigned mode,
                        WriteDurability durability) {
+  Result<std::string> target = ReplacementTarget(given_path);
+  if (!target) return target.error();
+  const std::string& path = *target;
   std::string folder(FolderPart(path));
   std::string tmpl = JoinPath(folder.empty() ? std::string(".") : folder,
                               "." + std::string(FileNamePart(path)) + ".XXXXXX");
@@ -89,13 +118,28 @@ Status WriteFileAtomic(const std::string& path, std::span<const uint8_t> data, u
   return Status::Ok();
 }
 
+Result<std::vector<uint8_t>> ReadFileStart(const std::string& path, size_t max_bytes) {
+  Result<UniqueFd> opened = OpenRegularFileForReading(path);
+  if (!opened) return Error{"can't open " + opened.error().message, -1};
+  std::vector<uint8_t> data(max_bytes);
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = read(opened->get(), data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return SysError("can't read", path);
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  data.resize(done);
+  return data;
+}
+
 bool FileHolds(const std::string& path, std::span<const uint8_t> data) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  FdCloser closer{fd};
+  Result<UniqueFd> opened = OpenRegularFileForReading(path);
+  if (!opened) return false;
+  const int fd = opened->get();
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) != data.size()) {
+  if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) != data.size()) {
     return false;
   }
   uint8_t chunk[16384];
@@ -109,13 +153,6 @@ bool FileHolds(const std::string& path, std::span<const uint8_t> data) {
     done += static_cast<size_t>(n);
   }
   return true;
-}
-
-int CreateReplacingFile(const std::string& path, unsigned mode) {
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    // Not ours to remove (a folder, no permission): let open() report what is wrong.
-  }
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
 }
 
 Result<std::string> MakePrivateTempFolder(std::string_view prefix) {

@@ -8,16 +8,14 @@
 #include <limits>
 #include <memory>
 
+#include "platform/regular_file.h"
+
 namespace tamo {
 
 namespace {
 
 constexpr size_t kWindow = 4096;
 constexpr size_t kWindowStart = kWindow - 16;
-
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -70,8 +68,9 @@ Result<std::vector<uint8_t>> ExpandLz(std::span<const uint8_t> data, size_t max_
 }
 
 Result<std::vector<uint8_t>> ReadExpandedFile(const std::string& path, size_t max_bytes) {
-  std::unique_ptr<FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  if (!f) return Error{"can't open " + path + ": " + std::strerror(errno)};
+  Result<UniqueFile> opened = OpenRegularFileStream(path);
+  if (!opened) return Error{"can't open " + opened.error().message};
+  UniqueFile& f = *opened;
   // The compressed form of `max_bytes` is never longer than 9/8 of it plus the header, so
   // nothing beyond that is read.
   constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();

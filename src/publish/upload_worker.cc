@@ -6,16 +6,13 @@
 #include <memory>
 
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 namespace {
 
 constexpr size_t kChunkSize = 1024;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -185,8 +182,10 @@ int UploadWorker::AskOverwrite(const std::string& name) {
 
 bool UploadWorker::SendFile(size_t folder, const LocalFile& file) {
   std::string path = job_.folders_[folder].local + file.name;
-  std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.c_str(), "rb"));
-  if (!in) return false;
+  // Only regular files are sent: a FIFO in the folder must not stall the upload.
+  Result<UniqueFile> opened = OpenRegularFileStream(path);
+  if (!opened) return false;
+  UniqueFile& in = *opened;
 
   size_t last_read = 0;
   bool read_error = false;

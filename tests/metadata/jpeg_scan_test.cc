@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "metadata/metadata_reader.h"
 #include "metadata/metadata_tags.h"
+#include "platform/file_io.h"
 #include "tests/metadata/jpeg_bytes.h"
+#include "tests/platform/special_files.h"
 
 namespace tamo {
 namespace {
@@ -139,6 +142,21 @@ TEST(JpegScan, FilesThatCannotBeOpened) {
   const MetadataScanResult folder = ScanPictureMetadata("/tmp", nullptr, nullptr);
   EXPECT_EQ(folder.outcome, MetadataScanOutcome::CannotOpen);
   EXPECT_EQ(ReadPictureMetadata("/tmp", nullptr, nullptr), kMetadataNothingFound);
+}
+
+TEST(JpegScan, WhatIsNotARegularFileIsRefusedAtOnceWithItsReason) {
+  Result<std::string> dir = MakePrivateTempFolder("tamo-scan-");
+  ASSERT_TRUE(dir.ok());
+  for (const testing::PathCase& c : testing::UnreadableKinds()) {
+    const std::string path = *dir + "/" + c.name + ".jpg";
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(testing::MakePath(path, c.kind));
+    const MetadataScanResult r = testing::WithinDeadline(
+        [&] { return ScanPictureMetadata(path, nullptr, nullptr); }, {path, path + ".fifo"});
+    EXPECT_EQ(r.outcome, MetadataScanOutcome::CannotOpen);
+    EXPECT_EQ(r.error, c.reason);
+  }
+  std::filesystem::remove_all(*dir);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "document/storage/byte_stream.h"
 #include "document/storage/document_file.h"
 #include "document/storage/stored_ranges.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 namespace {
@@ -268,10 +270,6 @@ Result<LoadReport> LoadDocumentFrom(GalleryDocument& doc, ByteReader& in, Docume
   return report;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 Result<LoadReport> LoadDocumentBytes(GalleryDocument& doc, std::span<const uint8_t> bytes,
@@ -282,16 +280,24 @@ Result<LoadReport> LoadDocumentBytes(GalleryDocument& doc, std::span<const uint8
 
 Result<LoadReport> LoadDocument(GalleryDocument& doc, const std::string& path, DocumentKind kind,
                                 const DocumentLoadOptions& options) {
-  const Error cant_open{std::string(kCantOpenWorkspaceText), kCantOpenWorkspace};
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  // A FIFO or device of that name is refused at once, never waited on.
+  Result<UniqueFile> file = OpenRegularFileStream(path);
+  if (!file) {
+    return Error{std::string(kCantOpenWorkspaceText) + " (" + file.error().message + ")",
+                 kCantOpenWorkspace};
+  }
   struct stat st;
-  if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) return cant_open;
+  if (fstat(fileno(file->get()), &st) != 0) {
+    return Error{
+        std::string(kCantOpenWorkspaceText) + " (" + path + ": " + std::strerror(errno) + ")",
+        kCantOpenWorkspace};
+  }
   const uint64_t size = static_cast<uint64_t>(st.st_size);
   if (size > kMaxDocumentFileSize) {
     return Invalid("a file of " + std::to_string(size) + " bytes, more than " +
                    std::to_string(kMaxDocumentFileSize));
   }
-  ByteReader in(file.get(), size);
+  ByteReader in(file->get(), size);
   auto report = LoadDocumentFrom(doc, in, kind, options);
   if (report.ok() && kind == DocumentKind::kWorkspace) doc.workspace().SetWorkspacePath(path);
   return report;

@@ -12,6 +12,7 @@
 #include "imaging/buttons/gif_recolor.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 
@@ -49,7 +50,9 @@ void CopyExtraFiles(const BuildContext& ctx, OverwriteGate& gate, std::atomic<in
     const bool recolour = f.recolour && ExtensionOf(f.source) == ".gif";
     if (!recolour && AlreadyCopied(f.source, target)) continue;
     if (!f.target_subfolder.empty()) fs::create_directories(FolderPart(target), ec);
-    fs::remove(target, ec);  // a new file, not one truncated in place (see CreateReplacingFile)
+    // A new file, not one truncated in place (see CreateReplacingFile); never in place of a
+    // FIFO, device or folder of that name.
+    if (!RemoveForReplacing(target).ok()) continue;
     fs::copy_file(f.source, target, fs::copy_options::overwrite_existing, ec);
     if (ec) continue;
     // A read-only source must not leave a read-only copy that the next build cannot replace.

@@ -6,7 +6,8 @@
 namespace tamo {
 
 bool FileExistsForReading(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without blocking: a FIFO there must not stall the build (it is refused when written).
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   close(fd);
   return true;

@@ -70,7 +70,8 @@ void WrittenFiles::Clear(const std::string& output_folder) {
     const bool inside = IsAtOrBelow(ResolvedPath(FolderPart(path)), root);
     struct stat st {};
     bool keep = false;
-    if (inside && lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    // Files and links only: a FIFO, device or socket put there since is not ours to remove.
+    if (inside && lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
       keep = unlink(path.c_str()) != 0 && errno != ENOENT;
     }
     it = keep ? std::next(it) : files_.erase(it);

@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "platform/file_io.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 namespace {
@@ -94,8 +95,9 @@ std::string SubstituteNavLink(std::string_view html, std::string_view link) {
 
 bool WriteTextFile(const std::string& path, std::string_view text) {
   if (FileHolds(path, text)) return true;
-  int fd = CreateReplacingFile(path);
-  if (fd < 0) return false;
+  Result<UniqueFd> file = CreateReplacingFile(path);
+  if (!file) return false;
+  const int fd = file->get();
   const char* p = text.data();
   size_t left = text.size();
   bool ok = true;
@@ -109,7 +111,7 @@ bool WriteTextFile(const std::string& path, std::string_view text) {
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (close(fd) != 0) ok = false;
+  if (!file->Close()) ok = false;
   return ok;
 }
 

@@ -5,11 +5,15 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
+
+#include "platform/regular_file.h"
 
 namespace tamo::decode {
 namespace {
@@ -331,10 +335,15 @@ int DecodeBmpBytesTo(std::span<const uint8_t> file, PixelSink& sink, std::string
 }
 
 int DecodeBmpFileTo(const std::string& path, PixelSink& sink, std::string& message) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  Result<UniqueFile> opened = OpenRegularFileStream(path);
   struct stat st {};
-  if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-    message = kCantLoad;
+  if (!opened) {
+    message = std::string(kCantLoad) + " " + opened.error().message;
+    return -1;
+  }
+  UniqueFile& file = *opened;
+  if (fstat(fileno(file.get()), &st) != 0) {
+    message = Described(kCantLoad, path, std::strerror(errno));
     return -1;
   }
   const uint64_t file_size = static_cast<uint64_t>(st.st_size);

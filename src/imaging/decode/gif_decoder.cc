@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace tamo::decode {
 namespace {
 
@@ -261,13 +263,13 @@ int WithFileName(int code, std::string_view path, const Input& input, std::strin
 
 int DecodeGifFileTo(const std::string& path, bool composite, uint32_t fill, PixelSink& sink,
                     std::string& message) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  Result<UniqueFile> file = OpenRegularFileStream(path);
   if (!file) {
-    message = LibraryMessage(D_GIF_ERR_OPEN_FAILED);
+    message = LibraryMessage(D_GIF_ERR_OPEN_FAILED) + " " + file.error().message;
     return -1;
   }
   Input input;
-  input.file = file.get();
+  input.file = file->get();
   return WithFileName(Decode(input, composite, fill, sink, message), path, input, message);
 }
 

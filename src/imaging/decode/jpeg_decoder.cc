@@ -13,6 +13,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/regular_file.h"
+
 namespace tamo::decode {
 namespace {
 
@@ -286,9 +288,9 @@ int Decode(Job& job, const JpegDecodeOptions& options, PixelSink& sink, JpegFact
 
 int DecodeJpegFileTo(const std::string& path, const JpegDecodeOptions& options, PixelSink& sink,
                      JpegFacts* facts, std::string& message) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  Result<UniqueFile> file = OpenRegularFileStream(path);
   if (!file) {
-    message = "can't open " + path;
+    message = "can't open " + file.error().message;
     return -1;
   }
   std::unique_ptr<JOCTET[]> buffer(new (std::nothrow) JOCTET[kFileBufferBytes]);
@@ -297,7 +299,7 @@ int DecodeJpegFileTo(const std::string& path, const JpegDecodeOptions& options, 
     return -2;
   }
   Job job{};
-  job.file = file.get();
+  job.file = file->get();
   job.file_buffer = buffer.get();
   job.path = path.c_str();
   job.allow_cmyk = true;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/regular_file.h"
+
 namespace tamo::decode {
 namespace {
 
@@ -127,11 +129,12 @@ uint64_t WorkingBytes(png_uint_32 width, png_uint_32 height) {
 
 int DecodePngFileTo(const std::string& path, bool composite, uint32_t fill, PixelSink& sink,
                     std::string& message) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) {
-    message = kCantOpen;
+  Result<UniqueFile> opened = OpenRegularFileStream(path);
+  if (!opened) {
+    message = std::string(kCantOpen) + " " + opened.error().message;
     return -1;
   }
+  UniqueFile& file = *opened;
   png_byte signature[8];
   const size_t got = std::fread(signature, 1, 8, file.get());
   if (got != 8 || png_sig_cmp(signature, 0, 8) != 0) {

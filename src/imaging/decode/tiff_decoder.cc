@@ -1,7 +1,10 @@
 #include "imaging/decode/tiff_decoder.h"
 
+#include <sys/stat.h>
 #include <tiffio.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/regular_file.h"
 #include "platform/shared_library.h"
 
 namespace tamo::decode {
@@ -29,7 +33,7 @@ struct TiffApi {
   decltype(&::TIFFOpenOptionsFree) TIFFOpenOptionsFree = nullptr;
   decltype(&::TIFFOpenOptionsSetErrorHandlerExtR) TIFFOpenOptionsSetErrorHandlerExtR = nullptr;
   decltype(&::TIFFOpenOptionsSetWarningHandlerExtR) TIFFOpenOptionsSetWarningHandlerExtR = nullptr;
-  decltype(&::TIFFOpenExt) TIFFOpenExt = nullptr;
+  decltype(&::TIFFClientOpenExt) TIFFClientOpenExt = nullptr;
   decltype(&::TIFFClose) TIFFClose = nullptr;
   decltype(&::TIFFGetField) TIFFGetField = nullptr;
   decltype(&::TIFFReadRGBAImage) TIFFReadRGBAImage = nullptr;
@@ -50,7 +54,7 @@ Result<TiffApi> LoadTiffApi() {
                                                          "TIFFOpenOptionsFree");
   bind(api.TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
   bind(api.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
-  bind(api.TIFFOpenExt, "TIFFOpenExt")(api.TIFFClose, "TIFFClose");
+  bind(api.TIFFClientOpenExt, "TIFFClientOpenExt")(api.TIFFClose, "TIFFClose");
   bind(api.TIFFGetField, "TIFFGetField")(api.TIFFReadRGBAImage, "TIFFReadRGBAImage");
   bind(api.TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
   bind(api.TIFFIsTiled, "TIFFIsTiled")(api.TIFFStripSize64, "TIFFStripSize64")(api.TIFFTileSize64,
@@ -82,6 +86,42 @@ int OnError(TIFF*, void* user_data, const char*, const char* format, va_list arg
 }
 
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+// The file is opened by us (never blocking on a FIFO, only regular files) and read through
+// these: libtiff neither opens nor closes it.
+int FdOf(thandle_t handle) { return static_cast<int>(reinterpret_cast<intptr_t>(handle)); }
+
+tmsize_t ReadFd(thandle_t handle, void* buffer, tmsize_t size) {
+  auto* out = static_cast<uint8_t*>(buffer);
+  tmsize_t done = 0;
+  while (done < size) {
+    ssize_t n = read(FdOf(handle), out + done, static_cast<size_t>(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return done > 0 ? done : -1;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+tmsize_t WriteNothing(thandle_t, void*, tmsize_t) { return -1; }
+
+toff_t SeekFd(thandle_t handle, toff_t offset, int whence) {
+  if (offset > static_cast<toff_t>(std::numeric_limits<off_t>::max()))
+    return static_cast<toff_t>(-1);
+  off_t at = lseek(FdOf(handle), static_cast<off_t>(offset), whence);
+  return at < 0 ? static_cast<toff_t>(-1) : static_cast<toff_t>(at);
+}
+
+int CloseNothing(thandle_t) { return 0; }
+
+toff_t SizeOfFd(thandle_t handle) {
+  struct stat st {};
+  return fstat(FdOf(handle), &st) == 0 ? static_cast<toff_t>(st.st_size) : 0;
+}
+
+int MapNothing(thandle_t, void**, toff_t*) { return 0; }
+void UnmapNothing(thandle_t, void*, toff_t) {}
 
 struct OptionsFree {
   const TiffApi* api;
@@ -127,7 +167,16 @@ int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& mess
       options.get(), max_bytes >= static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max())
                          ? 0
                          : static_cast<tmsize_t>(max_bytes));
-  std::unique_ptr<TIFF, TiffClose> tif(t.TIFFOpenExt(path.c_str(), "r", options.get()), {&t});
+  Result<UniqueFd> fd = OpenRegularFileForReading(path);
+  if (!fd) {
+    message = std::string(kCantOpen) + " " + fd.error().message;
+    return -1;
+  }
+  thandle_t handle = reinterpret_cast<thandle_t>(static_cast<intptr_t>(fd->get()));
+  std::unique_ptr<TIFF, TiffClose> tif(
+      t.TIFFClientOpenExt(path.c_str(), "r", handle, ReadFd, WriteNothing, SeekFd, CloseNothing,
+                          SizeOfFd, MapNothing, UnmapNothing, options.get()),
+      {&t});
   if (!tif) {
     // libtiff says why: the file is missing, or its header or first directory is unreadable.
     std::string_view reason = state.message;

@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/regular_file.h"
 
 namespace tamo {
 
@@ -94,9 +96,9 @@ struct SavedMarker {
 // Reads the application markers of the JPEG at `path`, dropping a JFIF APP0 and an Adobe APP14.
 // Returns 0, -1 or -3.
 int ReadKeptMarkers(const std::string& path, std::vector<SavedMarker>& kept, std::string* error) {
-  File source(std::fopen(path.c_str(), "rb"));
+  Result<UniqueFile> source = OpenRegularFileStream(path);
   if (!source) {
-    SetText(error, "can't open " + path);
+    SetText(error, "can't open " + source.error().message);
     return -1;
   }
   ErrorManager err;
@@ -110,7 +112,7 @@ int ReadKeptMarkers(const std::string& path, std::vector<SavedMarker>& kept, std
     return -3;
   }
   jpeg_create_decompress(&d);
-  jpeg_stdio_src(&d, source.get());
+  jpeg_stdio_src(&d, source->get());
   for (int k = 0; k < 16; ++k) jpeg_save_markers(&d, JPEG_APP0 + k, 0xFFFF);
   jpeg_read_header(&d, TRUE);
   // No library call below can raise an error.
@@ -155,13 +157,17 @@ int EncodeToFile(const std::string& source_path, const std::string& path, const 
   if (keep_markers && (HasExtension(source_path, ".jpg") || HasExtension(source_path, ".jpeg"))) {
     if (int r = ReadKeptMarkers(source_path, markers, error); r != 0) return r;
   }
-  int fd = CreateReplacingFile(path);
-  File out(fd >= 0 ? fdopen(fd, "wb") : nullptr);
-  if (!out && fd >= 0) close(fd);
-  if (!out) {
-    SetText(error, "can't open " + path);
+  Result<UniqueFd> fd = CreateReplacingFile(path);
+  if (!fd) {
+    SetText(error, "can't open " + fd.error().message);
     return -1;
   }
+  File out(fdopen(fd->get(), "wb"));
+  if (!out) {
+    SetText(error, "can't open " + path + ": " + std::strerror(errno));
+    return -1;
+  }
+  fd->release();  // the stream owns it now
   if (int r = CompressToFile(out.get(), image, quality, markers, error); r != 0) return r;
   const long size = std::ftell(out.get());
   if (std::fclose(out.release()) != 0 || size <= 0) {

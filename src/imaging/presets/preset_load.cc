@@ -1,7 +1,8 @@
 #include "imaging/presets/preset_load.h"
 
-#include <fstream>
 #include <vector>
+
+#include "platform/file_io.h"
 
 namespace tamo {
 
@@ -24,12 +25,9 @@ void KeepDimensions(EffectValues& from_file, const EffectValues& current) {
 }  // namespace
 
 Result<PresetContents> ReadPresetFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{"Can't open " + path};
-  std::vector<uint8_t> head(kPresetHeaderBytes + kPresetBlockBytes);
-  in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<size_t>(in.gcount()));
-  Result<PresetContents> c = ParsePresetHeader(head);
+  Result<std::vector<uint8_t>> head = ReadFileStart(path, kPresetHeaderBytes + kPresetBlockBytes);
+  if (!head) return head.error();
+  Result<PresetContents> c = ParsePresetHeader(*head);
   if (!c) return c;
   if (c->version == kPresetOldVersion) ConvertOldBlock(c->normal);
   return c;

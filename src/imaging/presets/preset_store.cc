@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "imaging/presets/preset_format.h"
@@ -22,11 +21,9 @@ bool Exists(const std::string& path) {
 }
 
 bool StartsWithMagic(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[10] = {};
-  in.read(head, sizeof head);
-  if (in.gcount() != sizeof head) return false;
-  return HasPresetMagic(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(head), 9));
+  Result<std::vector<uint8_t>> head = ReadFileStart(path.string(), 10);
+  if (!head || head->size() != 10) return false;
+  return HasPresetMagic(std::span<const uint8_t>(head->data(), 9));
 }
 
 std::string PresetPath(const std::string& folder, std::string_view name) {

@@ -445,7 +445,8 @@ TEST(DocumentFileTest, SaveAndLoadFilesWithTheirPaths) {
   EXPECT_EQ(loaded->workspace().workspace_path(), path);
   auto missing = LoadDocument(*loaded, folder + "/none.gw", DocumentKind::kWorkspace);
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().message, "Can't open workspace file");
+  EXPECT_EQ(missing.error().message,
+            "Can't open workspace file (" + folder + "/none.gw: No such file or directory)");
   // Nothing changes when the file cannot be read.
   EXPECT_EQ(loaded->workspace().pictures().count(), 2);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "decode_test_util.h"
+#include "tests/platform/special_files.h"
 
 namespace tamo::test {
 namespace {
@@ -45,23 +46,43 @@ TEST(ImageLoader, ContentIsNeverSniffed) {
   EXPECT_EQ(loaded.error, "Not PNG format. " + tmp.Path("really_jpeg.png"));
 }
 
-TEST(ImageLoader, MissingFilesGiveEachDecodersOpenMessage) {
+// Every decoder's open message, then the path and why it cannot be read. A FIFO or a device
+// named like a picture is refused at once, never waited on.
+TEST(ImageLoader, UnreadablePathsGiveEachDecodersOpenMessageWithPathAndReason) {
   TempFolder tmp;
-  struct Case {
-    const char* name;
-    std::string message;
-  } cases[] = {
-      {"x.jpg", "can't open " + tmp.Path("x.jpg")},
-      {"x.tif", "Can't open file " + tmp.Path("x.tif") + ": No such file or directory"},
-      {"x.png", "Can't open file."},
-      {"x.bmp", "BMP Error: Can't open the file or wrong format"},
-      {"x.gif", "GIF-LIB error: Failed to open given file."},
+  struct Decoder {
+    const char* extension;
+    std::string message;  // with %s for "PATH: REASON"
+  } decoders[] = {
+      {".jpg", "can't open %s"},
+      {".tif", "Can't open file %s"},
+      {".png", "Can't open file. %s"},
+      {".bmp", "BMP Error: Can't open the file or wrong format %s"},
+      {".gif", "GIF-LIB error: Failed to open given file. %s"},
   };
-  for (const Case& c : cases) {
-    int w = -1, h = -1;
-    std::string error = "left over";
-    EXPECT_EQ(LoadImageFile(tmp.Path(c.name), {}, &w, &h, &error), kLoadCantOpen) << c.name;
-    EXPECT_EQ(error, c.message);
+  for (const testing::PathCase& kind : testing::UnreadableKinds()) {
+    for (const Decoder& d : decoders) {
+      const std::string path = tmp.Path(std::string(kind.name) + d.extension);
+      SCOPED_TRACE(path);
+      ASSERT_TRUE(testing::MakePath(path, kind.kind));
+      std::string expected = d.message;
+      expected.replace(expected.find("%s"), 2, path + ": " + kind.reason);
+      for (bool with_memory : {false, true}) {
+        auto [code, error] = testing::WithinDeadline(
+            [&] {
+              std::vector<uint8_t> memory(1024);
+              int w = -1, h = -1;
+              std::string text = "left over";
+              int r = LoadImageFile(path,
+                                    with_memory ? std::span<uint8_t>(memory) : std::span<uint8_t>(),
+                                    &w, &h, &text);
+              return std::pair(r, text);
+            },
+            {path, path + ".fifo"});
+        EXPECT_EQ(code, kLoadCantOpen);
+        EXPECT_EQ(error, expected);
+      }
+    }
   }
 }
 
@@ -108,7 +129,8 @@ TEST(ImageLoader, OneCallLoadsAndReportsFailuresWithTheirCodes) {
   Result<ImageBuffer> missing = LoadImage(tmp.Path("none.png"));
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().code, kLoadCantOpen);
-  EXPECT_EQ(missing.error().message, "Can't open file.");
+  EXPECT_EQ(missing.error().message,
+            "Can't open file. " + tmp.Path("none.png") + ": No such file or directory");
 
   LoadOptions tight;
   tight.max_bytes = 16;
