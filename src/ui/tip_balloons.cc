@@ -25,7 +25,10 @@ TipBalloons::~TipBalloons() {
 
 void TipBalloons::Drop() {
   // Later: the balloon may be the sender of the click that closed it.
-  if (balloon_) balloon_.release()->deleteLater();
+  if (balloon_) {
+    balloon_->hide();
+    balloon_.release()->deleteLater();
+  }
   guard_ = nullptr;
 }
 

@@ -1,0 +1,235 @@
+// Colour button, hyperlink, tooltips and the tip balloons, driven by real events.
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+#include <QWidget>
+#include <memory>
+
+#include "screenshot.h"
+#include "ui/app_colors.h"
+#include "ui/balloon_tip.h"
+#include "ui/color_button.h"
+#include "ui/hyperlink.h"
+#include "ui/rules/color_ref.h"
+#include "ui/tbutton.h"
+#include "ui/tip_balloons.h"
+#include "ui/tooltip_manager.h"
+
+namespace tamo {
+
+// Stands in for the desktop's default program: records what would have been opened.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlCatcher() {
+    for (const char* scheme : {"http", "https", "file", "mailto"}) {
+      QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+  }
+  ~UrlCatcher() override {
+    for (const char* scheme : {"http", "https", "file", "mailto"}) {
+      QDesktopServices::unsetUrlHandler(scheme);
+    }
+  }
+  QList<QUrl> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened.append(url); }
+};
+
+class SmallControlsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static bool Show(QWidget* w) {
+    w->show();
+    return QTest::qWaitForWindowExposed(w);
+  }
+
+ private slots:
+  void ColorButtonReportsTheChoiceAndTheOldColourOnCancel() {
+    QWidget window;
+    ApplyPanelPalette(&window);
+    const uint32_t teal = MakeColorRef(0, 128, 128);
+    ColorButton button(teal, "Thumbnail Background Color", &window);
+    button.move(10, 10);
+    QVERIFY(Show(&window));
+    QSignalSpy chosen(&button, &ColorButton::colorChosen);
+
+    QTest::mouseClick(button.button(), Qt::LeftButton);
+    QTRY_VERIFY(button.chooser() != nullptr);
+    QCOMPARE(button.chooser()->windowTitle(), QString("Thumbnail Background Color"));
+    QCOMPARE(button.chooser()->currentColor(), QColor(0, 128, 128));
+    button.chooser()->setCurrentColor(QColor(255, 0, 0));
+    button.chooser()->reject();
+    QTRY_COMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toUInt(), teal);
+    QCOMPARE(button.color(), teal);
+
+    QTest::mouseClick(button.button(), Qt::LeftButton);
+    QTRY_VERIFY(button.chooser() != nullptr);
+    QCOMPARE(button.chooser()->currentColor(), QColor(0, 128, 128));
+    button.chooser()->setCurrentColor(QColor(255, 0, 0));
+    test::SaveScreenshot(button.chooser(), "color_chooser");
+    button.chooser()->accept();
+    QTRY_COMPARE(chosen.count(), 2);
+    QCOMPARE(chosen.at(1).at(0).toUInt(), 0x0000FFu);  // red as 0x00BBGGRR
+    QCOMPARE(button.color(), 0x0000FFu);
+  }
+
+  void HyperlinkOpensItsTargetOrTellsItsOwner() {
+    UrlCatcher catcher;
+    QWidget window;
+    ApplyPanelPalette(&window);
+    Hyperlink site("Tamo home page", "https://tamo.example.org/", &window);
+    Hyperlink bare("https://tamo.example.org/help", "", &window);
+    Hyperlink owned("Edit the template", "https://tamo.example.org/", &window);
+    owned.SetNotifyOwner(true);
+    site.move(10, 10);
+    bare.move(10, 40);
+    owned.move(10, 70);
+    window.resize(260, 100);
+    QVERIFY(Show(&window));
+    QSignalSpy owner(&owned, &Hyperlink::activated);
+
+    QTest::mouseClick(&site, Qt::LeftButton);
+    QTest::mouseClick(&bare, Qt::LeftButton);
+    QTest::mouseClick(&owned, Qt::LeftButton);
+    owned.setFocus();
+    QTest::keyClick(&owned, Qt::Key_Space);
+    QCOMPARE(catcher.opened, (QList<QUrl>{QUrl("https://tamo.example.org/"),
+                                          QUrl("https://tamo.example.org/help")}));
+    QCOMPARE(owner.count(), 2);
+    // A press that is released elsewhere is no click.
+    QTest::mousePress(&site, Qt::LeftButton);
+    QTest::mouseRelease(&site, Qt::LeftButton, {}, QPoint(-40, -40));
+    QCOMPARE(catcher.opened.count(), 2);
+    test::SaveScreenshot(&window, "hyperlink");
+  }
+
+  void TooltipsShowOverDisabledControlsAndRectangles() {
+    QWidget window;
+    ApplyPanelPalette(&window);
+    window.resize(300, 120);
+    TooltipManager tips(&window);
+    TButton build("Build", 1, ButtonKind::kPush, &window);
+    build.move(10, 10);
+    QVERIFY(tips.Add(&build, "Build Gallery (F7)"));
+    QVERIFY(tips.AddRect(QRect(150, 60, 100, 40), "Picture Loading Status "));
+    build.setEnabled(false);
+    QVERIFY(Show(&window));
+    QCOMPARE(build.accessibleDescription(), QString("Build Gallery (F7)"));
+
+    QTest::mouseMove(&window, QPoint(290, 5));
+    QTest::mouseMove(&build, QPoint(10, 10));
+    QTRY_COMPARE(QToolTip::text(), QString("Build Gallery (F7)"));
+    QToolTip::hideText();
+    QTest::mouseMove(&window, QPoint(200, 80));
+    QTRY_COMPARE(QToolTip::text(), QString("Picture Loading Status "));
+
+    tips.ChangeText(&build, "Abort gallery building");
+    QCOMPARE(tips.TextAt(QPoint(15, 15)), QString("Abort gallery building"));
+    QCOMPARE(tips.TextAt(QPoint(290, 5)), QString());
+    tips.Show(&build, true);
+    QTRY_COMPARE(QToolTip::text(), QString("Abort gallery building"));
+    tips.Show(&build, false);
+  }
+
+  void BalloonClosesOnlyFromItsCloseBox() {
+    QWidget window;
+    ApplyPanelPalette(&window);
+    window.resize(300, 200);
+    BalloonTip add(BalloonKind::kAddPictures, &window);
+    add.move(20, 20);
+    QVERIFY(Show(&window));
+    QSignalSpy closed(&add, &BalloonTip::closedByUser);
+    QTest::mouseClick(&add, Qt::LeftButton, {}, QPoint(30, 30));
+    QVERIFY(add.isVisible());
+    QVERIFY(window.hasFocus() || window.focusWidget() == nullptr);
+    QTest::mouseClick(&add, Qt::LeftButton, {}, add.CloseBox().center());
+    QVERIFY(add.isHidden());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toInt(), 1);
+
+    BalloonTip build(BalloonKind::kBuild, &window);
+    build.show();
+    QSignalSpy closed_build(&build, &BalloonTip::closedByUser);
+    QTest::mouseClick(&build, Qt::LeftButton, {}, build.CloseBox().center());
+    QCOMPARE(closed_build.at(0).at(0).toInt(), 0);
+  }
+
+  void TipBalloonsFollowTheTipState() {
+    QWidget window;
+    ApplyPanelPalette(&window);
+    window.resize(700, 300);
+    TButton add("Add Pictures", 40001, ButtonKind::kPush, &window);
+    TButton build("Build", 40002, ButtonKind::kPush, &window);
+    build.move(60, 250);
+    add.move(550, 250);
+    TipBalloons tips(&window, &add, &build, kTipAddPictures);
+    QVERIFY(Show(&window));
+    QSignalSpy state(&tips, &TipBalloons::stateChanged);
+    QVERIFY(tips.shown() != nullptr);
+    QCOMPARE(tips.shown()->kind(), BalloonKind::kAddPictures);
+    const double s = window.logicalDpiX() / 96.0;
+    QCOMPARE(tips.shown()->pos(), QPoint(550 - qRound(95 * s), 250 - qRound(75 * s)));
+    test::SaveScreenshot(&window, "tip_add_pictures");
+
+    tips.PicturesAdded(/*startup_phase=*/false);
+    QCOMPARE(tips.state(), kTipBuild);
+    QVERIFY(tips.shown() != nullptr);
+    QCOMPARE(tips.shown()->kind(), BalloonKind::kBuild);
+    QCOMPARE(tips.shown()->pos(), QPoint(60 - qRound(5 * s), 250 - qRound(57 * s)));
+    test::SaveScreenshot(&window, "tip_build");
+
+    BalloonTip* balloon = tips.shown();
+    QTest::mouseClick(balloon, Qt::LeftButton, {}, balloon->CloseBox().center());
+    QCOMPARE(tips.state(), kNoTips);
+    QVERIFY(tips.shown() == nullptr);
+    QCOMPARE(state.count(), 2);
+    tips.PicturesAdded(false);
+    QVERIFY(tips.shown() == nullptr);
+  }
+
+  void TheBuildTipWaitsForStartUpAndABuildEndsTheTips() {
+    QWidget window;
+    TButton add("Add Pictures", 1, ButtonKind::kPush, &window);
+    TButton build("Build", 2, ButtonKind::kPush, &window);
+    build.move(60, 250);
+    add.move(550, 250);
+    window.resize(700, 300);
+    TipBalloons tips(&window, &add, &build, kTipBuild);
+    QVERIFY(Show(&window));
+    QVERIFY(tips.shown() == nullptr);  // the build tip needs pictures first
+    tips.PicturesAdded(/*startup_phase=*/true);
+    QVERIFY(tips.shown() == nullptr);
+    tips.StartupDone();
+    QVERIFY(tips.shown() != nullptr);
+    tips.BuildStarted();
+    QCOMPARE(tips.state(), kNoTips);
+    QVERIFY(tips.shown() == nullptr);
+  }
+
+  void ColorButtonScreenshot() {
+    QWidget window;
+    ApplyPanelPalette(&window);
+    window.resize(130, 60);
+    ColorButton on(MakeColorRef(0x30, 0x60, 0xC0), "Colour", &window);
+    ColorButton off(MakeColorRef(0x30, 0x60, 0xC0), "Colour", &window);
+    on.move(10, 10);
+    off.move(70, 10);
+    off.setEnabled(false);
+    QVERIFY(Show(&window));
+    test::SaveScreenshot(&window, "color_button");
+  }
+};
+
+}  // namespace tamo
+
+QTEST_MAIN(tamo::SmallControlsTest)
+#include "small_controls_test.moc"
