@@ -6,10 +6,13 @@
 #include <QPainter>
 #include <QUrl>
 
+#include "ui/accessibility.h"
+
 namespace tamo {
 
 Hyperlink::Hyperlink(const QString& text, const QString& target, QWidget* parent)
     : QWidget(parent) {
+  InstallAccessibility();
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::StrongFocus);
   SetText(text);

@@ -28,6 +28,9 @@ class Hyperlink : public QWidget {
   void SetNotifyOwner(bool notify);
   void SetTip(const QString& tip);
 
+  // Does what a click does.
+  void Click() { Activate(); }
+
   QSize sizeHint() const override;
 
  signals:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/accessibility.h"
 #include "ui/app_colors.h"
 #include "ui/slider_thumb.h"
 
@@ -40,6 +41,7 @@ std::optional<SliderKey> KeyOf(int key) {
 
 Slider::Slider(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation), thumb_(std::make_unique<SliderThumb>(this)) {
+  InstallAccessibility();
   setFocusPolicy(Qt::StrongFocus);
   thumb_->resize(horizontal() ? QSize(11, 20) : QSize(20, 11));
   thumb_->hide();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "ui/accessibility.h"
 #include "ui/rules/control_geometry.h"
 
 namespace tamo {
@@ -42,6 +43,7 @@ TButton::TButton(ButtonPainter painter, QSize size, int command_id, ButtonKind k
 }
 
 void TButton::Init(int command_id) {
+  InstallAccessibility();
   command_id_ = command_id;
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_Hover);
@@ -163,11 +165,16 @@ void TButton::UpdateMnemonic() {
     connect(shortcut_.get(), &QShortcut::activated, this, [this] {
       if (!isEnabled() || !isVisible()) return;
       setFocus(Qt::ShortcutFocusReason);
-      Apply(logic_.PressDown());
-      Apply(logic_.Release(true));
+      Click();
     });
   }
   shortcut_->setKey(key);
+}
+
+void TButton::Click() {
+  if (!isEnabled()) return;
+  Apply(logic_.PressDown());
+  Apply(logic_.Release(true));
 }
 
 void TButton::enterEvent(QEnterEvent*) { Apply(logic_.PointerEnter()); }

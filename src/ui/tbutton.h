@@ -52,6 +52,9 @@ class TButton : public QWidget {
   void SetPainter(ButtonPainter painter);
   // Draws the state images again (after what the painter draws has changed).
   void Redraw() { Invalidate(); }
+  // Does what a click does: the notification of push and toggle buttons, selection of a radio
+  // member. Nothing while disabled.
+  void Click();
   // Links the button into a radio group; one without a previous member starts selected.
   void SetGroup(TButton* previous, TButton* next);
   // Toggles only: checked, pressed and the look all become `checked`.

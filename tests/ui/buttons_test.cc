@@ -1,4 +1,6 @@
 // TButton driven by real pointer and key events on a shown window.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -178,6 +180,35 @@ class ButtonsTest : public QObject {
     QCOMPARE(yes->accessibleName(), QString("Yes"));
     no->SetTip("Keep the existing file");
     QCOMPARE(no->accessibleDescription(), QString("Keep the existing file"));
+  }
+
+  void AssistiveTechnologySeesKindStateAndAction() {
+    Window win;
+    TButton* push = win.Add("&Build", 1, ButtonKind::kPush, 10);
+    TButton* toggle = win.Add("Preview", 2, ButtonKind::kToggle, 120);
+    TButton* radio = win.Add("Gallery", 3, ButtonKind::kRadio, 230);
+    radio->SetGroup(nullptr, nullptr);
+    QVERIFY(win.Show());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(push);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Button);
+    QCOMPARE(a->text(QAccessible::Name), QString("Build"));
+    QSignalSpy activated(push, &TButton::activated);
+    a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(activated.count(), 1);
+
+    QAccessibleInterface* t = QAccessible::queryAccessibleInterface(toggle);
+    QVERIFY(t->state().checkable);
+    QVERIFY(!t->state().checked);
+    t->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(toggle->IsChecked());
+    QVERIFY(t->state().checked);
+
+    QAccessibleInterface* r = QAccessible::queryAccessibleInterface(radio);
+    QCOMPARE(r->role(), QAccessible::RadioButton);
+    QVERIFY(r->state().checked);
+    push->setEnabled(false);
+    QVERIFY(a->actionInterface()->actionNames().isEmpty());
   }
 
   void ImageButtonsScaleOnlyAwayFromOne() {

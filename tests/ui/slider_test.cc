@@ -1,4 +1,8 @@
 // Slider and its thumb driven by real pointer and key events.
+#include "ui/slider.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -6,7 +10,6 @@
 
 #include "screenshot.h"
 #include "ui/app_colors.h"
-#include "ui/slider.h"
 #include "ui/slider_thumb.h"
 
 namespace tamo {
@@ -81,8 +84,8 @@ class SliderTest : public QObject {
     QTest::keyClick(f.slider.get(), Qt::Key_PageDown);  // 9 -> 10 reaches the end: bottom
     QTest::keyClick(f.slider.get(), Qt::Key_Right);     // at the end: nothing, then 8
     QTest::keyClick(f.slider.get(), Qt::Key_Home);
-    QCOMPARE(Codes(spy), (QList<P>{P(1, 6), P(8, 6), P(3, 9), P(7, 10), P(8, 10), P(6, 0),
-                                   P(8, 0)}));
+    QCOMPARE(Codes(spy),
+             (QList<P>{P(1, 6), P(8, 6), P(3, 9), P(7, 10), P(8, 10), P(6, 0), P(8, 0)}));
     QCOMPARE(f.ThumbX(), 0);
   }
 
@@ -154,6 +157,21 @@ class SliderTest : public QObject {
     Slider empty(Qt::Horizontal, &f.window);
     QVERIFY(empty.model().empty());
     QVERIFY(empty.thumb()->isHidden());
+  }
+
+  void AssistiveTechnologyReadsAndSetsTheValue() {
+    Fixture f;
+    QVERIFY(f.Show());
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.slider.get());
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::Slider);
+    QAccessibleValueInterface* v = a->valueInterface();
+    QVERIFY(v);
+    QCOMPARE(v->currentValue().toInt(), 5);
+    QCOMPARE(v->maximumValue().toInt(), 10);
+    v->setCurrentValue(9);
+    QCOMPARE(f.slider->position(), 9);
+    QCOMPARE(f.ThumbX(), 90);
   }
 
   void Screenshot() {
