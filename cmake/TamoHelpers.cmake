@@ -210,7 +210,8 @@ function(tamo_add_qttest)
     TAMO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     TAMO_SCREENSHOT_DIR="${shots}"
     TAMO_STAGE_DIR="${TAMO_STAGE_DIR}")
-  set(env "QT_QPA_PLATFORM=offscreen;TAMO_DATA_DIR=${TAMO_STAGE_DIR};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+  # A screen large enough for dialogs at scale 2.
+  set(env "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/ui/offscreen.json;TAMO_DATA_DIR=${TAMO_STAGE_DIR};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES LABELS gui TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
   add_test(NAME ${T_NAME}_x2 COMMAND ${T_NAME})

@@ -1,6 +1,5 @@
 #include "ui/color_button.h"
 
-#include <QColorDialog>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -60,14 +59,15 @@ void ColorButton::SetColor(uint32_t color) {
 
 void ColorButton::SetTip(const QString& tip) { button_->SetTip(tip); }
 
-QColorDialog* ColorButton::chooser() const {
+ColorChooser* ColorButton::chooser() const {
   return chooser_ && chooser_->isVisible() ? chooser_.get() : nullptr;
 }
 
 void ColorButton::OpenChooser() {
   if (chooser()) return;
   if (!chooser_) {
-    chooser_ = MakeColorChooser(this, color_, title_);
+    chooser_ = std::make_unique<ColorChooser>(color_, title_, this);
+    chooser_->setWindowModality(Qt::WindowModal);
     connect(chooser_.get(), &QDialog::finished, this, &ColorButton::ChooserFinished);
   } else {
     chooser_->setCurrentColor(ColorFromRef(color_));

@@ -10,10 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-class QColorDialog;
-
 namespace tamo {
 
+class ColorChooser;
 class TButton;
 
 class ColorButton : public QWidget {
@@ -30,7 +29,7 @@ class ColorButton : public QWidget {
   void SetTip(const QString& tip);
   TButton* button() const { return button_.get(); }
   // The chooser while it is open (else null).
-  QColorDialog* chooser() const;
+  ColorChooser* chooser() const;
 
  signals:
   void colorChosen(quint32 color);
@@ -42,7 +41,7 @@ class ColorButton : public QWidget {
   uint32_t color_;
   QString title_;
   std::unique_ptr<TButton> button_;
-  std::unique_ptr<QColorDialog> chooser_;
+  std::unique_ptr<ColorChooser> chooser_;
 };
 
 }  // namespace tamo

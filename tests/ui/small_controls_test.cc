@@ -1,5 +1,4 @@
 // Colour button, hyperlink, tooltips and the tip balloons, driven by real events.
-#include <QColorDialog>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QSignalSpy>
@@ -13,8 +12,10 @@
 #include "ui/app_colors.h"
 #include "ui/balloon_tip.h"
 #include "ui/color_button.h"
+#include "ui/color_chooser.h"
 #include "ui/hyperlink.h"
 #include "ui/rules/color_ref.h"
+#include "ui/screen_pipette.h"
 #include "ui/tbutton.h"
 #include "ui/tip_balloons.h"
 #include "ui/tooltip_manager.h"
@@ -76,10 +77,61 @@ class SmallControlsTest : public QObject {
     QCOMPARE(button.chooser()->currentColor(), QColor(0, 128, 128));
     button.chooser()->setCurrentColor(QColor(255, 0, 0));
     test::SaveScreenshot(button.chooser(), "color_chooser");
-    button.chooser()->accept();
+    QTest::mouseClick(button.chooser()->ok_button(), Qt::LeftButton);
     QTRY_COMPARE(chosen.count(), 2);
     QCOMPARE(chosen.at(1).at(0).toUInt(), 0x0000FFu);  // red as 0x00BBGGRR
     QCOMPARE(button.color(), 0x0000FFu);
+  }
+
+  void PipettePicksFromTheScreenAndRestoresOverItself() {
+    ColorChooser chooser(MakeColorRef(0, 128, 0), "Background", nullptr);
+    chooser.move(0, 0);
+    QVERIFY(Show(&chooser));
+    // A window of two known colours beside the chooser, where the pointer will pick.
+    QWidget source;
+    source.setWindowFlags(Qt::FramelessWindowHint);
+    QWidget red(&source), blue(&source);
+    for (auto [w, c] : {std::pair{&red, QColor(255, 0, 0)}, std::pair{&blue, QColor(0, 0, 255)}}) {
+      QPalette p = w->palette();
+      p.setColor(QPalette::Window, c);
+      w->setPalette(p);
+      w->setAutoFillBackground(true);
+    }
+    red.setGeometry(0, 0, 50, 50);
+    blue.setGeometry(50, 0, 50, 50);
+    source.setGeometry(chooser.frameGeometry().right() + 20, 10, 100, 50);
+    QVERIFY(Show(&source));
+    const QPoint on_red = red.mapToGlobal(QPoint(25, 25));
+    const QPoint on_blue = blue.mapToGlobal(QPoint(25, 25));
+    // Qt's offscreen platform finds the window under a scaled screen grab only at scale 1.
+    if (chooser.devicePixelRatio() != 1 && ScreenPipette::SampleScreen(on_red) != Qt::red) {
+      QSKIP("the offscreen platform cannot read back the screen at this scale");
+    }
+
+    ScreenPipette* pipette = chooser.pipette();
+    const QPoint home = pipette->rect().center();
+    QTest::mousePress(pipette, Qt::LeftButton, {}, home);
+    QVERIFY(pipette->picking());
+    QCOMPARE(pipette->cursor().shape(), Qt::CrossCursor);
+    QTest::mouseMove(pipette, pipette->mapFromGlobal(on_red));
+    QCOMPARE(chooser.currentColor(), QColor(255, 0, 0));
+    QTest::mouseMove(pipette, pipette->mapFromGlobal(on_blue));
+    QCOMPARE(chooser.currentColor(), QColor(0, 0, 255));
+    // Back over the pipette: the colour from before the pick, kept when released there.
+    QTest::mouseMove(pipette, home);
+    QCOMPARE(chooser.currentColor(), QColor(0, 128, 0));
+    QTest::mouseRelease(pipette, Qt::LeftButton, {}, home);
+    QVERIFY(!pipette->picking());
+    QCOMPARE(chooser.currentColor(), QColor(0, 128, 0));
+
+    QTest::mousePress(pipette, Qt::LeftButton, {}, home);
+    QTest::mouseMove(pipette, pipette->mapFromGlobal(on_red));
+    QTest::mouseRelease(pipette, Qt::LeftButton, {}, pipette->mapFromGlobal(on_red));
+    QCOMPARE(chooser.color_ref(), 0x0000FFu);
+    QSignalSpy finished(&chooser, &QDialog::finished);
+    QTest::keyClick(&chooser, Qt::Key_Escape);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
   }
 
   void HyperlinkOpensItsTargetOrTellsItsOwner() {
