@@ -11,6 +11,7 @@
 #include "screenshot.h"
 #include "ui/app_colors.h"
 #include "ui/balloon_tip.h"
+#include "ui/choice_panel.h"
 #include "ui/color_button.h"
 #include "ui/color_chooser.h"
 #include "ui/hyperlink.h"
@@ -265,6 +266,39 @@ class SmallControlsTest : public QObject {
     tips.BuildStarted();
     QCOMPARE(tips.state(), kNoTips);
     QVERIFY(tips.shown() == nullptr);
+  }
+
+  void ChoicePanelsReportTheUsersPickOnly() {
+    QWidget window;
+    ApplyPanelPalette(&window);
+    window.resize(260, 110);
+    std::unique_ptr<ChoicePanel> type = MakeGalleryTypePanel(&window);
+    std::unique_ptr<ChoicePanel> placement = MakeNavigationPlacementPanel(&window);
+    PictureTextSelector texts(&window);
+    type->setGeometry(10, 10, 240, type->sizeHint().height());
+    placement->setGeometry(10, 40, 240, placement->sizeHint().height());
+    texts.setGeometry(10, 70, 240, texts.sizeHint().height());
+    QVERIFY(Show(&window));
+    QCOMPARE(type->combo()->itemText(1), QString("Gallery type - Left frame  "));
+    QCOMPARE(placement->combo()->count(), 5);
+
+    QSignalSpy picked(type.get(), &ChoicePanel::selected);
+    type->Select(3);
+    type->Select(9);  // outside the list: ignored
+    QCOMPARE(type->index(), 3);
+    QCOMPARE(picked.count(), 0);
+    type->combo()->setFocus();
+    QTest::keyClick(type->combo(), Qt::Key_Up);
+    QCOMPARE(picked.count(), 1);
+    QCOMPARE(picked.at(0).at(0).toInt(), 2);
+
+    texts.Select(1);
+    texts.SetTexts("Harbour", "https://example.org/harbour", {"Shot on film"});
+    QCOMPARE(texts.index(), 1);  // kept across the refresh
+    QCOMPARE(texts.combo()->count(), 4);
+    QCOMPARE(texts.combo()->itemText(2), QString("Custom1: Shot on film"));
+    QCOMPARE(texts.combo()->itemText(3), QString("<Add New Custom Text>"));
+    test::SaveScreenshot(&window, "choice_panels");
   }
 
   void ColorButtonScreenshot() {
