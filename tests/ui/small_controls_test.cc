@@ -1,6 +1,8 @@
 // Colour button, hyperlink, tooltips and the tip balloons, driven by real events.
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
@@ -15,6 +17,7 @@
 #include "ui/color_button.h"
 #include "ui/color_chooser.h"
 #include "ui/hyperlink.h"
+#include "ui/multi_line_expander.h"
 #include "ui/rules/color_ref.h"
 #include "ui/screen_pipette.h"
 #include "ui/tbutton.h"
@@ -299,6 +302,46 @@ class SmallControlsTest : public QObject {
     QCOMPARE(texts.combo()->itemText(2), QString("Custom1: Shot on film"));
     QCOMPARE(texts.combo()->itemText(3), QString("<Add New Custom Text>"));
     test::SaveScreenshot(&window, "choice_panels");
+  }
+
+  void MultiLineTextsOpenAnEditorOverTheField() {
+    QWidget window;
+    ApplyPanelPalette(&window);
+    window.resize(320, 160);
+    QLineEdit field(&window);
+    QLineEdit other(&window);
+    field.setGeometry(10, 10, 300, 24);
+    other.setGeometry(10, 120, 300, 24);
+    MultiLineExpander expander(&field);
+    QVERIFY(Show(&window));
+    QSignalSpy edited(&expander, &MultiLineExpander::edited);
+
+    field.setText("one line");
+    QTest::mouseClick(&field, Qt::LeftButton);
+    QVERIFY(expander.editor() == nullptr);  // a single line is edited in place
+
+    field.setText("Harbour\nat dawn\nlast line");
+    QTest::mouseClick(&field, Qt::LeftButton);
+    QPlainTextEdit* editor = expander.editor();
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->width(), field.width());
+    QVERIFY(editor->height() >= 3 * QFontMetrics(field.font()).lineSpacing());
+    QCOMPARE(editor->toPlainText(), field.text());
+    QVERIFY(editor->textCursor().atEnd());
+    test::SaveScreenshot(&window, "multi_line_expander");
+    QTest::keyClicks(editor, "!");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "added");
+    other.setFocus();  // leaving the editor writes the text back
+    QTRY_VERIFY(expander.editor() == nullptr);
+    QCOMPARE(field.text(), QString("Harbour\nat dawn\nlast line!\nadded"));
+    QCOMPARE(edited.count(), 1);
+
+    QTest::mouseClick(&field, Qt::LeftButton);
+    QVERIFY(expander.editor() != nullptr);
+    QTest::keyClick(expander.editor(), Qt::Key_Escape);
+    QVERIFY(expander.editor() == nullptr);
+    QCOMPARE(edited.count(), 1);  // nothing changed, nothing reported
   }
 
   void ColorButtonScreenshot() {
