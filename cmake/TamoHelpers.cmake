@@ -182,3 +182,42 @@ endfunction()
 macro(tamo_add_subfolders)
   tamo_add_children(.)
 endmacro()
+
+# tamo_add_qttest(NAME n SOURCES ... LIBS ... [TIMEOUT s])
+# A Qt Test executable of the desktop program, run on the offscreen platform twice: at scale 1
+# and at device pixel ratio 2 (test name n_x2). Label "gui": the sanitizer run, built without
+# Qt, leaves it out. Screenshots go to <build>/screenshots (TAMO_SCREENSHOT_DIR).
+function(tamo_add_qttest)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT TAMO_GUI)
+    return()
+  endif()
+  tamo_existing_sources(T_SOURCES ${T_SOURCES})
+  if(NOT T_SOURCES)
+    return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON
+                        RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
+  tamo_warnings(${T_NAME})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Widgets Qt6::Test Threads::Threads)
+  set(shots "${CMAKE_BINARY_DIR}/screenshots")
+  file(MAKE_DIRECTORY "${shots}")
+  target_compile_definitions(${T_NAME} PRIVATE
+    TAMO_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    TAMO_SCREENSHOT_DIR="${shots}"
+    TAMO_STAGE_DIR="${TAMO_STAGE_DIR}")
+  # A screen large enough for dialogs at scale 2.
+  set(env "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/ui/offscreen.json;TAMO_DATA_DIR=${TAMO_STAGE_DIR};XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS gui TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  add_test(NAME ${T_NAME}_x2 COMMAND ${T_NAME})
+  set_tests_properties(${T_NAME}_x2 PROPERTIES LABELS gui TIMEOUT ${T_TIMEOUT}
+                       ENVIRONMENT "${env};QT_SCALE_FACTOR=2")
+  if(TARGET tamo_data)
+    add_dependencies(${T_NAME} tamo_data)
+  endif()
+endfunction()
