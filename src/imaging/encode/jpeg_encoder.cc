@@ -9,6 +9,7 @@
 // clang-format on
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <memory>
@@ -26,10 +27,12 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  int system_error = 0;  // errno when the library gave up: a failed write's reason
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->system_error = errno;
   (*cinfo->err->format_message)(cinfo, err->message);
   std::longjmp(err->jump, 1);
 }
@@ -131,7 +134,12 @@ int CompressToFile(FILE* out, const ImageBuffer& image, int quality,
   std::memset(&c, 0, sizeof c);
   c.err = &err.pub;
   if (setjmp(err.jump)) {
-    SetText(error, err.message);
+    // A full disk shows as the library's write error; the system says why.
+    if (std::ferror(out) && err.system_error != 0) {
+      SetText(error, std::strerror(err.system_error));
+    } else {
+      SetText(error, err.message);
+    }
     jpeg_destroy_compress(&c);  // safe on a zeroed object too
     return -3;
   }
@@ -157,15 +165,22 @@ int EncodeToFile(const std::string& source_path, const std::string& path, const 
   }
   int fd = CreateReplacingFile(path);
   File out(fd >= 0 ? fdopen(fd, "wb") : nullptr);
-  if (!out && fd >= 0) close(fd);
   if (!out) {
-    SetText(error, "can't open " + path);
+    const int why = errno;
+    if (fd >= 0) close(fd);
+    SetText(error, "can't open " + path + ": " + std::strerror(why));
     return -1;
   }
-  if (int r = CompressToFile(out.get(), image, quality, markers, error); r != 0) return r;
+  if (int r = CompressToFile(out.get(), image, quality, markers, error); r != 0) {
+    if (error) *error = "can't write " + path + ": " + *error;
+    return r;
+  }
   const long size = std::ftell(out.get());
+  errno = 0;
   if (std::fclose(out.release()) != 0 || size <= 0) {
-    SetText(error, "can't write " + path);
+    const int why = errno;
+    SetText(error,
+            "can't write " + path + (why != 0 ? ": " + std::string(std::strerror(why)) : ""));
     return -3;
   }
   return static_cast<int>(size);

@@ -212,7 +212,7 @@ TEST_F(JpegEncoderTest, FailuresReportTheirCodesAndMessages) {
   EXPECT_EQ(error, "can't open " + Path("none.jpg"));
 
   EXPECT_EQ(EncodeJpegFile(Path("no/such/folder.jpg"), image, 80, &error), -1);
-  EXPECT_EQ(error, "can't open " + Path("no/such/folder.jpg"));
+  EXPECT_EQ(error, "can't open " + Path("no/such/folder.jpg") + ": No such file or directory");
 
   const std::string fake = Path("fake.jpeg");
   ASSERT_TRUE(WriteFileAtomic(fake, std::string_view("not a jpeg at all")).ok());
