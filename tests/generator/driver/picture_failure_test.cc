@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 
 #include "build_fixture.h"
 #include "document/installation_layout.h"
 #include "document/storage/gallery_document.h"
 #include "generator/driver/build_request.h"
+#include "page_links.h"
 #include "tests/metadata/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -28,28 +28,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-// Every file name a page refers to (attributes and script strings alike) that is not in the
-// output. Links out of the gallery (schemes, fragments) are not looked at.
-std::vector<std::string> DanglingLinks(const std::string& out) {
-  static const std::regex kQuoted(
-      R"re(["']([^"'<>\s]+\.(?:jpg|htm|gif|png|js))(?:#[^"']*)?["'])re");
-  std::vector<std::string> dangling;
-  for (const auto& e : fs::recursive_directory_iterator(out)) {
-    if (e.path().extension() != ".htm") continue;
-    std::ifstream f(e.path());
-    std::string page((std::istreambuf_iterator<char>(f)), {});
-    for (std::sregex_iterator m(page.begin(), page.end(), kQuoted), end; m != end; ++m) {
-      std::string link = (*m)[1];
-      if (link.find(':') != std::string::npos) continue;
-      // The slide show's script compares a source with the spacer's bare name.
-      if (m->position() >= 8 && page.compare(m->position() - 8, 8, "indexOf(") == 0) continue;
-      if (!fs::exists(e.path().parent_path() / link)) {
-        dangling.push_back(fs::relative(e.path(), out).string() + ": " + link);
-      }
-    }
-  }
-  return dangling;
-}
+using testing::DanglingLinks;
 
 int Count(const std::string& text, const std::string& what) {
   int n = 0;
