@@ -248,7 +248,8 @@ class PictureWork {
     text.append(": ").append(why.empty() ? path : why);
     return text;
   }
-  // A stage that is not run keeps the existing file; a size not known yet is read from it.
+
+  // A size not known yet is read from the existing file.
   static void KeepStoredSize(const std::string& path, int32_t* width, int32_t* height) {
     if (*width == 0 || *height == 0) ReadStoredSize(path, width, height);
   }
