@@ -52,6 +52,16 @@ struct Outcome {
 Outcome Fatal(Error e) { return Outcome{std::move(e), std::nullopt}; }
 Outcome LeftOut(std::string reason) { return Outcome{std::nullopt, std::move(reason)}; }
 
+// A decoder's message without the picture's path in front: the failure names the picture.
+std::string Reason(const std::string& message, const std::string& picture) {
+  if (message.empty()) return "not a picture";
+  const std::string prefix = picture + ": ";
+  if (message.size() > prefix.size() && message.compare(0, prefix.size(), prefix) == 0) {
+    return message.substr(prefix.size());
+  }
+  return message;
+}
+
 std::string TooLong(const std::string& path) { return std::string(kFileNameTooLong) + ": " + path; }
 
 // One worker's tools, made once per thread.
@@ -131,7 +141,7 @@ class PictureWork {
     int src_w = 0, src_h = 0;
     std::string why;
     if (LoadImageFile(source, {}, &src_w, &src_h, &why) != kLoadOk || src_w <= 0 || src_h <= 0) {
-      return LeftOut(why.empty() ? std::string("not a picture") : why);
+      return LeftOut(Reason(why, source));
     }
     const int turns = picture_.rotation_requested & 3;
     const bool swap = turns & 1;
@@ -166,7 +176,7 @@ class PictureWork {
     options.later_bytes = LaterBytes(make_image ? image_target : Size{0, 0}, plans);
     LoadInfo info;
     Result<ImageBuffer> decoded = LoadImage(source, options, &info);
-    if (!decoded.ok()) return LeftOut(decoded.error().message);
+    if (!decoded.ok()) return LeftOut(Reason(decoded.error().message, source));
     ImageBuffer picture = std::move(decoded.value());
     if (!RotateQuarterTurns(picture, turns)) return LeftOut(kNoMemory);
 

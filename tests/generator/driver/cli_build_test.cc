@@ -432,6 +432,7 @@ TEST_F(CliBuild, BadPicturesAreNamedAndLeftOut) {
     EXPECT_EQ(c.code, 1);
     for (const std::string& path : bad) {
       EXPECT_THAT(c.err, HasSubstr("tamo-cli: " + path + ": ")) << path;
+      EXPECT_THAT(c.err, Not(HasSubstr(path + ": " + path))) << "named once";
     }
     const int total = 3 + static_cast<int>(bad.size());
     EXPECT_THAT(c.err, HasSubstr("tamo-cli: " + std::to_string(bad.size()) + " of " +
