@@ -147,7 +147,6 @@ Status CliGallery::Prepare(BuildContext& ctx) {
   image.width_bound = bounds.width;
   image.height_bound = bounds.height;
   image.quality = is.quality;
-  image.no_image_pages = is.no_image_pages != 0;
   image.use_background_color = is.use_background_color != 0;
   image.background_color = is.background_color;
   image.use_background_image = is.use_background_image != 0;
@@ -228,6 +227,7 @@ Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
   auto is_output = [&](const std::string& folder) {
     return ResolvedPath(folder) == resolved_output;
   };
+  std::vector<PictureFailure> rejected;
   for (const std::string& in : o.inputs) {
     std::error_code ec;
     std::vector<std::string> found;
@@ -246,11 +246,21 @@ Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
     std::vector<int> results = list.AddPicturesByUser(found);
     for (size_t i = 0; i < found.size(); ++i) {
       if (results[i] == kPictureListFull) return Error{"a gallery holds at most 8192 pictures"};
-      if (results[i] == kPicturePathTooLong) return Error{"picture path too long: " + found[i]};
+      // One picture that does not fit is one picture left out, not a gallery refused.
+      if (results[i] == kPicturePathTooLong) {
+        rejected.push_back(PictureFailure{
+            -1, found[i],
+            "picture path too long (at most " + std::to_string(kMaxSourcePathLength) + " bytes)"});
+      }
     }
   }
+  if (list.count() == 0 && !rejected.empty()) {
+    return Error{rejected.front().picture + ": " + rejected.front().reason};
+  }
   if (list.count() == 0) return Error{"no pictures found"};
-  return std::make_unique<CliGallery>(std::move(*doc));
+  auto gallery = std::make_unique<CliGallery>(std::move(*doc));
+  for (PictureFailure& f : rejected) gallery->Reject(std::move(f));
+  return gallery;
 }
 
 }  // namespace tamo::cli

@@ -56,9 +56,13 @@ class CliGallery {
   BuildEnvironment Environment(const ResamplerLibrary* resampler);
   // Keeps what the build changed in the preferences ("Always overwrite ").
   void AfterBuild(const BuildEnvironment& env);
+  // Pictures found that the gallery could not take (a path too long for it), in input order.
+  const std::vector<PictureFailure>& rejected() const { return rejected_; }
+  void Reject(PictureFailure failure) { rejected_.push_back(std::move(failure)); }
 
  private:
   std::unique_ptr<GalleryDocument> doc_;
+  std::vector<PictureFailure> rejected_;
 };
 
 // Opens the workspace or collects the folders' pictures; the output folder is made absolute.

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/build_options.h"
 #include "cli/cli_util.h"
@@ -98,6 +99,29 @@ OverwriteReply AskOnTerminal(const std::string& path) {
     default:
       return {OverwriteAnswer::kNo, false};
   }
+}
+
+// Each picture left out on its own line, then how many there were.
+void PrintFailedPictures(const std::vector<PictureFailure>& failed, int pictures) {
+  for (const PictureFailure& f : failed) PrintError(f.picture + ": " + f.reason);
+  if (failed.empty()) return;
+  PrintError(std::to_string(failed.size()) + " of " + std::to_string(pictures) + " picture" +
+             (pictures == 1 ? "" : "s") + " could not be made and " +
+             (failed.size() == 1 ? "is" : "are") + " left out of the gallery");
+}
+
+// The pictures to try again next time: those that failed now, and those that failed before
+// and were not made since (a first-page build makes only some).
+std::vector<int> StillFailed(const std::vector<int>& before, const BuildStats& stats,
+                             const BuildContext& ctx) {
+  std::vector<int> out;
+  for (int i : before) {
+    if (ctx.pictures[static_cast<size_t>(i)]->thumbnail_width == 0) out.push_back(i);
+  }
+  for (const PictureFailure& f : stats.failed_pictures) out.push_back(f.index);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 // Starts xdg-open on the page in a session of its own, its output kept out of the terminal,
@@ -187,11 +211,14 @@ int RunBuild(int argc, char** argv) {
   }
   RestoreOutputSizes(snapshots, now, ctx);
   RestoreMetadataTags(snapshots, now, ctx);
+  // Pictures the last build could not make are tried again, whatever changed.
+  const std::vector<int> failed_before = FailedPictures(snapshots, now, ctx);
 
   // Only pictures need the resampler; a build of pages alone (most changed-only builds) need not
   // load it. Overlay texts with tags may remake images in any build.
   std::unique_ptr<ResamplerLibrary> resampler;
-  if ((request & (kBuildImages | kBuildThumbnails)) || !g.doc().overlays().objects().empty()) {
+  if ((request & (kBuildImages | kBuildThumbnails)) || !g.doc().overlays().objects().empty() ||
+      !failed_before.empty()) {
     Result<std::unique_ptr<ResamplerLibrary>> loaded = ResamplerLibrary::Load();
     if (!loaded.ok()) {
       PrintError(loaded.error().message);
@@ -207,6 +234,7 @@ int RunBuild(int argc, char** argv) {
   env.written = &written;
   env.jobs = opt.jobs;
   env.memory_budget = opt.memory_limit;
+  env.remake_pictures = failed_before;
   if (opt.overwrite) env.overwrite_mode = *opt.overwrite;
   if (env.overwrite_mode == kOverwriteAsk) {
     if (isatty(STDIN_FILENO) && terminal) {
@@ -240,6 +268,9 @@ int RunBuild(int argc, char** argv) {
   signal(SIGINT, SIG_DFL);
   bar.Finish();
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::vector<PictureFailure> failed = g.rejected();
+  failed.insert(failed.end(), stats.failed_pictures.begin(), stats.failed_pictures.end());
+  PrintFailedPictures(failed, total + static_cast<int>(g.rejected().size()));
 
   // Every build keeps what it wrote, failed ones too: a later clearing deletes those files.
   snapshots.written[gallery_id] = written.List();
@@ -270,6 +301,7 @@ int RunBuild(int argc, char** argv) {
       break;
   }
   SaveOutputSizes(ctx, now, snapshots);
+  snapshots.failed = StillFailed(failed_before, stats, ctx);
   SaveMetadataTags(ctx, now, snapshots);
   snapshots.overlay_texts = SaveOverlayTexts(g.doc().overlay_cache(),
                                              static_cast<int>(g.doc().overlays().objects().size()));
@@ -279,14 +311,15 @@ int RunBuild(int argc, char** argv) {
   std::string start_page =
       ctx.output_folder + std::string(ctx.frames_used ? TextOf(ctx.settings.frames_page)
                                                       : TextOf(ctx.settings.index_page));
+  const int shown = total - static_cast<int>(stats.failed_pictures.size());
   if (!opt.quiet) {
-    std::printf("Built %d picture%s: %d files written in %.1f s\n%s\n", total,
-                total == 1 ? "" : "s", stats.files_written(), seconds, start_page.c_str());
+    std::printf("Built %d picture%s: %d files written in %.1f s\n%s\n", shown,
+                shown == 1 ? "" : "s", stats.files_written(), seconds, start_page.c_str());
   }
   if (opt.open) {
     if (std::string why = OpenInBrowser(start_page); !why.empty()) PrintError(why);
   }
-  return 0;
+  return failed.empty() ? 0 : 1;
 }
 
 }  // namespace tamo::cli

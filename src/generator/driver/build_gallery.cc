@@ -65,21 +65,40 @@ std::optional<std::string_view> NameLeavingFolder(const AdvancedSettings& s) {
   return std::nullopt;
 }
 
-// Restores the fields a build changes for its duration.
+// Restores the fields a build changes for its duration: the table, the no-image-pages flag,
+// and the picture list, from which the pages leave out the pictures that could not be made.
 class SavedLayout {
  public:
   explicit SavedLayout(BuildContext& ctx)
-      : ctx_(ctx), rows_(ctx.rows), columns_(ctx.columns), no_pages_(ctx.no_image_pages) {}
+      : ctx_(ctx),
+        rows_(ctx.rows),
+        columns_(ctx.columns),
+        no_pages_(ctx.no_image_pages),
+        pictures_(ctx.pictures) {}
   ~SavedLayout() {
     ctx_.rows = rows_;
     ctx_.columns = columns_;
     ctx_.no_image_pages = no_pages_;
+    ctx_.pictures = std::move(pictures_);
+  }
+  // "Always one page": one index page holds every thumbnail. Frames along the top or bottom
+  // show the thumbnails in a strip, so the strip grows; otherwise the table gets rows.
+  void FitOnePage(int count) {
+    ctx_.rows = rows_;
+    ctx_.columns = columns_;
+    if (!(ctx_.settings.option_bits & kAlwaysOnePage) || count <= 0) return;
+    if (ctx_.gallery_type == 2 || ctx_.gallery_type == 3) {
+      ctx_.columns = (count + rows_ - 1) / rows_;
+    } else {
+      ctx_.rows = (count + columns_ - 1) / columns_;
+    }
   }
 
  private:
   BuildContext& ctx_;
   int rows_, columns_;
   bool no_pages_;
+  std::vector<PictureEntry*> pictures_;
 };
 
 }  // namespace
@@ -89,9 +108,10 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   if (error) error->clear();
   const AdvancedSettings& s = ctx.settings;
   int effective = request | kUseThumbnailEffects;
-  if ((effective & kBuildPages) && s.link_target != kLinkImagePage && s.link_target != kLinkImage) {
-    effective &= ~kBuildImages;  // nothing links to the full-size images
-  }
+  // Thumbnails link to the images or their pages, or a slide show shows them.
+  const bool images_used = s.link_target == kLinkImagePage || s.link_target == kLinkImage ||
+                           s.slide_show.type != kSlideShowNone;
+  if ((effective & kBuildPages) && !images_used) effective &= ~kBuildImages;
 
   // Everything the build writes or clears lies below the output folder.
   for (FolderRoleIndex role : kRoles) {
@@ -126,13 +146,7 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
 
   SavedLayout saved(ctx);
   const int count = ctx.picture_count();
-  if ((s.option_bits & kAlwaysOnePage) && count > 0) {
-    if (ctx.gallery_type == 2 || ctx.gallery_type == 3) {
-      ctx.columns = (count + ctx.rows - 1) / ctx.rows;
-    } else {
-      ctx.rows = (count + ctx.columns - 1) / ctx.columns;
-    }
-  }
+  saved.FitOnePage(count);
   if (s.slide_show.type == kSlideShowInImagePages) ctx.no_image_pages = false;
 
   OverwriteGate gate(env.overwrite_mode, env.ask);
@@ -173,8 +187,9 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
     return r;
   };
 
-  PicturesStage stage{ctx,       env,   gate, tags, with_overlays ? &prepared : nullptr,
-                      effective, stats, {}};
+  PicturesStage stage{ctx,       env,   gate, tags,        with_overlays ? &prepared : nullptr,
+                      effective, stats, {},   images_used, {},
+                      {}};
   // The pages show every picture's EXIF and IPTC values: read them while the workers make the
   // next pictures, not one after another once all are made.
   if (effective & kBuildPages) {
@@ -182,7 +197,23 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
       PrepareMetadataTags(*ctx.pictures[static_cast<size_t>(i)]);
     };
   }
-  if (BuildResult r = RunPicturesStage(stage, error); r != BuildResult::kOk) return finish(r);
+  BuildResult staged = RunPicturesStage(stage, error);
+  if (stats) stats->failed_pictures = stage.failures;
+  if (staged != BuildResult::kOk) return finish(staged);
+
+  // The pages show, count and number only the pictures that were made.
+  if (!stage.failures.empty()) {
+    std::vector<char> failed(static_cast<size_t>(count), 0);
+    for (const PictureFailure& f : stage.failures) failed[static_cast<size_t>(f.index)] = 1;
+    std::vector<PictureEntry*> shown;
+    shown.reserve(ctx.pictures.size());
+    for (size_t i = 0; i < ctx.pictures.size(); ++i) {
+      if (!failed[i]) shown.push_back(ctx.pictures[i]);
+    }
+    ctx.pictures = std::move(shown);
+    saved.FitOnePage(ctx.picture_count());
+    SetGalleryTags(tags, ctx);
+  }
 
   const bool preview = effective & kBuildPreview;
   if (effective & kBuildPages) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "document/preferences.h"
 #include "generator/driver/build_request.h"
@@ -57,6 +58,16 @@ struct BuildEnvironment {
   // out: the memory the workers free from then on is not needed again by this build. May be
   // empty.
   std::function<void()> pictures_handed_out;
+  // Pictures (indices into the context's list) that an earlier build could not make: their
+  // images and thumbnails are made whatever the request, so that they are tried again.
+  std::vector<int> remake_pictures;
+};
+
+// A picture the build could not make. It is left out of the pages; the build goes on.
+struct PictureFailure {
+  int index = -1;       // in the context's picture list; -1: never got into it
+  std::string picture;  // the source path
+  std::string reason;
 };
 
 // What a build did, for summaries.
@@ -65,6 +76,9 @@ struct BuildStats {
   std::atomic<int> thumbnails_written{0};
   std::atomic<int> pages_written{0};
   std::atomic<int> files_copied{0};
+  // The pictures left out, in gallery order. Filled on the build thread once the pictures
+  // stage is done; a build with failed pictures still ends kOk when everything else worked.
+  std::vector<PictureFailure> failed_pictures;
   int files_written() const {
     return images_written + thumbnails_written + pages_written + files_copied;
   }
@@ -81,6 +95,9 @@ inline constexpr char kCantGenerateGallery[] = "Can't generate gallery.";
 
 // Builds the gallery. On kFailed, `error` holds one line. The picture entries receive their
 // names and sizes; rows, columns and the no-image-pages flag are restored before returning.
+// A picture that cannot be made (its source does not decode, or a path does not fit) is left
+// out of the pages, which number and count only the pictures shown, and its image and
+// thumbnail sizes become 0; it is listed in `stats`.
 // Requires: ctx.output_folder ends in "/"; env.resampler set unless the request builds pages
 // only and there are no overlays.
 BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, std::string* error,

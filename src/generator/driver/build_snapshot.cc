@@ -240,6 +240,16 @@ void SaveOutputSizes(const BuildContext& ctx, const BuildSnapshot& now, Snapshot
   }
 }
 
+std::vector<int> FailedPictures(const SnapshotFile& file, const BuildSnapshot& now,
+                                const BuildContext& ctx) {
+  if (file.sizes_of != now.pictures || file.sizes.size() != ctx.pictures.size()) return {};
+  std::vector<int> out;
+  for (int i : file.failed) {
+    if (i >= 0 && i < ctx.picture_count()) out.push_back(i);
+  }
+  return out;
+}
+
 void RestoreOutputSizes(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx) {
   if (file.sizes_of != now.pictures || file.sizes.size() != ctx.pictures.size()) return;
   for (size_t i = 0; i < file.sizes.size(); ++i) {
@@ -286,6 +296,20 @@ std::vector<std::array<int64_t, 6>> ParseSizes(std::string_view text) {
       v[k] = *n;
     }
     out.push_back(v);
+  }
+  return out;
+}
+
+// "3,17," : the indices of failed pictures. A list that does not parse is empty.
+std::vector<int> ParseIndices(std::string_view text) {
+  std::vector<int> out;
+  while (!text.empty()) {
+    size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return {};
+    std::optional<int> n = Decimal(text.substr(0, comma), 5, 8191);
+    if (!n) return {};
+    out.push_back(*n);
+    text.remove_prefix(comma + 1);
   }
   return out;
 }
@@ -417,6 +441,7 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
     if (kind == 3) {
       if (key == "of") file.sizes_of = value;
       if (key == "list") file.sizes = ParseSizes(value);
+      if (key == "failed") file.failed = ParseIndices(value);
       continue;
     }
     if (kind == 4) {
@@ -468,6 +493,11 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
       }
     }
     out += '\n';
+    if (!file.failed.empty()) {
+      out += "failed=";
+      for (int i : file.failed) out += std::to_string(i) + ',';
+      out += '\n';
+    }
   }
   if (!file.metadata.empty()) {
     out += "[metadata]\nof=" + Escape(file.metadata_of) +

@@ -57,6 +57,9 @@ struct SnapshotFile {
   // picture's files needs their sizes without reading them.
   std::string sizes_of;
   std::vector<std::array<int64_t, 6>> sizes;
+  // The pictures (indices, ascending) the last build could not make, for the same digest: the
+  // next changed-only build tries them again.
+  std::vector<int> failed;
   // The EXIF and IPTC tags every picture showed (null: not known), and the `pictures` digest
   // and metadata revision they belong to, so that a build of unchanged pictures need not read
   // their files again.
@@ -72,6 +75,11 @@ void SaveOutputSizes(const BuildContext& ctx, const BuildSnapshot& now, Snapshot
 // Gives ctx's pictures the sizes `file` keeps for the same picture list; sizes a picture knows
 // already stay.
 void RestoreOutputSizes(const SnapshotFile& file, const BuildSnapshot& now, BuildContext& ctx);
+
+// The pictures of ctx that the build kept in `file` could not make, when it was made of the same
+// pictures `now` describes; none otherwise.
+std::vector<int> FailedPictures(const SnapshotFile& file, const BuildSnapshot& now,
+                                const BuildContext& ctx);
 
 // Keeps the formatted EXIF and IPTC tags ctx's pictures hold in `file`, for the picture list
 // `now` describes; nothing when they would make the file too large to read back.

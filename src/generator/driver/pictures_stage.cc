@@ -42,6 +42,28 @@ void ReadStoredSize(const std::string& path, int32_t* width, int32_t* height) {
   *height = h;
 }
 
+// What became of one picture: an error that fails the build, or a reason to leave the picture
+// out, or neither.
+struct Outcome {
+  std::optional<Error> fatal;
+  std::optional<std::string> left_out;
+};
+
+Outcome Fatal(Error e) { return Outcome{std::move(e), std::nullopt}; }
+Outcome LeftOut(std::string reason) { return Outcome{std::nullopt, std::move(reason)}; }
+
+// A decoder's message without the picture's path in front: the failure names the picture.
+std::string Reason(const std::string& message, const std::string& picture) {
+  if (message.empty()) return "not a picture";
+  const std::string prefix = picture + ": ";
+  if (message.size() > prefix.size() && message.compare(0, prefix.size(), prefix) == 0) {
+    return message.substr(prefix.size());
+  }
+  return message;
+}
+
+std::string TooLong(const std::string& path) { return std::string(kFileNameTooLong) + ": " + path; }
+
 // One worker's tools, made once per thread.
 struct WorkerTools {
   // Only overlays draw text; most builds never need a renderer.
@@ -63,9 +85,8 @@ class PictureWork {
         picture_(*ctx_.pictures[static_cast<size_t>(index)]),
         tools_(tools) {}
 
-  // Makes the picture's image and thumbnails from one decode of its source; an error fails
-  // the build.
-  std::optional<Error> Run() {
+  // Makes the picture's image and thumbnails from one decode of its source.
+  Outcome Run() {
     // This build's names first: the picture tags (and the overlay texts) show them.
     picture_.image_file = ImageFileName(ctx_, picture_.base_name);
     picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
@@ -89,39 +110,38 @@ class PictureWork {
 
     bool rebuild_overlay = s_.overlays && s_.env.overlays && s_.env.overlay_cache &&
                            OverlayNeedsRebuild(*s_.env.overlays, i_, *s_.env.overlay_cache, expand);
-    bool make_image = (s_.request & kBuildImages) || rebuild_overlay;
-    bool make_thumbs = (s_.request & kBuildThumbnails) != 0;
-    if (!make_image) KeepStoredSize(image_path, &picture_.image_width, &picture_.image_height);
-    if (!make_thumbs) {
-      KeepStoredSize(thumb_path, &picture_.thumbnail_width, &picture_.thumbnail_height);
-    }
-    // The index and image pages both show the files' sizes: those kept and not known yet are
-    // looked up once, here.
-    if (s_.request & kBuildPages) {
-      if (!make_image && picture_.image_bytes < 0) {
-        picture_.image_bytes = FileSizeBytes(image_path);
-      }
-      if (!make_thumbs && picture_.thumbnail_bytes < 0) {
-        picture_.thumbnail_bytes = FileSizeBytes(thumb_path);
-      }
-    }
-    if (!make_image && !make_thumbs) return std::nullopt;
+    // A picture the last build could not make has no files to keep: it is tried again.
+    const bool retry = s_.remake[static_cast<size_t>(i_)] != 0;
+    bool make_image = (s_.request & kBuildImages) || rebuild_overlay || (retry && s_.images_used);
+    bool make_thumbs = (s_.request & kBuildThumbnails) || retry;
+    if (!make_image) KeepImage(image_path);
+    if (!make_thumbs) KeepThumbnail(thumb_path);
+    if (!make_image && !make_thumbs) return {};
 
     // The questions come in the order of the files: image, thumbnail, highlighted thumbnail.
-    if (make_thumbs && (thumb_path.size() > kMaxBuildPath || lit_path.size() > kMaxBuildPath)) {
-      return Error{kFileNameTooLong, -1};
+    if (make_image && image_path.size() > kMaxBuildPath) return LeftOut(TooLong(image_path));
+    if (make_thumbs) {
+      if (thumb_path.size() > kMaxBuildPath) return LeftOut(TooLong(thumb_path));
+      if (lit_path.size() > kMaxBuildPath) return LeftOut(TooLong(lit_path));
     }
-    if (make_image && image_path.size() > kMaxBuildPath) return Error{kFileNameTooLong, -1};
-    make_image = make_image && s_.gate.Confirm(image_path);
-    make_thumbs = make_thumbs && s_.gate.Confirm(thumb_path);
+    // A file the user chose to keep is shown as it is.
+    if (make_image && !s_.gate.Confirm(image_path)) {
+      make_image = false;
+      KeepImage(image_path);
+    }
+    if (make_thumbs && !s_.gate.Confirm(thumb_path)) {
+      make_thumbs = false;
+      KeepThumbnail(thumb_path);
+    }
     bool make_lit = make_thumbs && ctx_.rollover_enabled && s_.gate.Confirm(lit_path);
-    if (!make_image && !make_thumbs) return std::nullopt;
-    if (!s_.env.resampler) return Error{"no resampling library for this build", -1};
+    if (!make_image && !make_thumbs) return {};
+    if (!s_.env.resampler) return Fatal(Error{"no resampling library for this build", -1});
 
     const std::string& source = picture_.source_path;
     int src_w = 0, src_h = 0;
-    if (LoadImageFile(source, {}, &src_w, &src_h) != kLoadOk || src_w <= 0 || src_h <= 0) {
-      return std::nullopt;  // an unreadable source is skipped without a message
+    std::string why;
+    if (LoadImageFile(source, {}, &src_w, &src_h, &why) != kLoadOk || src_w <= 0 || src_h <= 0) {
+      return LeftOut(Reason(why, source));
     }
     const int turns = picture_.rotation_requested & 3;
     const bool swap = turns & 1;
@@ -156,9 +176,9 @@ class PictureWork {
     options.later_bytes = LaterBytes(make_image ? image_target : Size{0, 0}, plans);
     LoadInfo info;
     Result<ImageBuffer> decoded = LoadImage(source, options, &info);
-    if (!decoded.ok()) return std::nullopt;
+    if (!decoded.ok()) return LeftOut(Reason(decoded.error().message, source));
     ImageBuffer picture = std::move(decoded.value());
-    if (!RotateQuarterTurns(picture, turns)) return Error{"Not enough memory.", -2};
+    if (!RotateQuarterTurns(picture, turns)) return LeftOut(kNoMemory);
 
     // The full-size image before its overlays: a cheaper source for the thumbnails when it is
     // still twice their resampling target.
@@ -166,7 +186,8 @@ class PictureWork {
     if (make_image) {
       if (auto e = MakeImage(picture, info.scale_denom == 1, image_target, src_w, src_h, image_path,
                              expand, make_thumbs ? &plain : nullptr)) {
-        return e;
+        // Memory that one picture cannot have leaves that picture out; a write stops the build.
+        return e->code == kNoMemoryCode ? LeftOut(e->message) : Fatal(std::move(*e));
       }
     }
     auto thumbnail_source = [&](bool lit) -> const ImageBuffer& {
@@ -186,7 +207,7 @@ class PictureWork {
       ThumbnailResult normal = MakeThumbnailFromPicture(
           fx, *s_.env.resampler, request, thumbnail_source(false), src_w, src_h,
           kPreviewCanvasWidth, kPreviewCanvasHeight, &tools_.thumbnail_states[0]);
-      if (normal.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
+      if (normal.result <= 0) return ThumbnailFailed(normal, thumb_path);
       picture_.thumbnail_width = normal.width;
       picture_.thumbnail_height = normal.height;
       picture_.thumbnail_bytes = normal.result;
@@ -197,15 +218,48 @@ class PictureWork {
         ThumbnailResult lit = MakeThumbnailFromPicture(
             fx, *s_.env.resampler, request, thumbnail_source(true), src_w, src_h,
             kPreviewCanvasWidth, kPreviewCanvasHeight, &tools_.thumbnail_states[1]);
-        if (lit.result <= 0) return Error{WithName(kCantWriteFile, picture_.thumbnail_file), -1};
+        if (lit.result <= 0) return ThumbnailFailed(lit, lit_path);
         if (s_.stats) ++s_.stats->thumbnails_written;
       }
     }
-    return std::nullopt;
+    return {};
   }
 
  private:
-  // A stage that is not run keeps the existing file; a size not known yet is read from it.
+  static constexpr int kNoMemoryCode = -2;
+  static constexpr char kNoMemory[] = "Not enough memory.";
+
+  // A stage that does not make a file keeps the existing one: the pages show its size, and
+  // the sizes not known yet are looked up once, here.
+  void KeepImage(const std::string& path) {
+    KeepStoredSize(path, &picture_.image_width, &picture_.image_height);
+    if ((s_.request & kBuildPages) && picture_.image_bytes < 0) {
+      picture_.image_bytes = FileSizeBytes(path);
+    }
+  }
+  void KeepThumbnail(const std::string& path) {
+    KeepStoredSize(path, &picture_.thumbnail_width, &picture_.thumbnail_height);
+    if ((s_.request & kBuildPages) && picture_.thumbnail_bytes < 0) {
+      picture_.thumbnail_bytes = FileSizeBytes(path);
+    }
+  }
+
+  // A thumbnail that was made but not written stops the build; one that could not be made
+  // (no memory for it) leaves the picture out.
+  Outcome ThumbnailFailed(const ThumbnailResult& r, const std::string& path) const {
+    if (r.width <= 0) return LeftOut(r.error.empty() ? std::string(kNoMemory) : r.error);
+    return Fatal(Error{WriteFailure(picture_.thumbnail_file, path, r.error), -1});
+  }
+
+  // The design's line, then the file's full path and what the system said about it.
+  static std::string WriteFailure(const std::string& name, const std::string& path,
+                                  const std::string& why) {
+    std::string text = WithName(kCantWriteFile, name);
+    text.append(": ").append(why.empty() ? path : why);
+    return text;
+  }
+
+  // A size not known yet is read from the existing file.
   static void KeepStoredSize(const std::string& path, int32_t* width, int32_t* height) {
     if (*width == 0 || *height == 0) ReadStoredSize(path, width, height);
   }
@@ -264,9 +318,10 @@ class PictureWork {
       if (!st && s_.env.notice) s_.env.notice(st.message());
     }
     bool retain = (ctx_.settings.option_bits & kRetainJpegMarkers) != 0;
-    int bytes =
-        EncodeJpegFileKeepMarkers(picture_.source_path, path, image, ctx_.image_quality, retain);
-    if (bytes <= 0) return Error{WithName(kCantWriteFile, picture_.image_file), -1};
+    std::string why;
+    int bytes = EncodeJpegFileKeepMarkers(picture_.source_path, path, image, ctx_.image_quality,
+                                          retain, &why);
+    if (bytes <= 0) return Error{WriteFailure(picture_.image_file, path, why), -1};
     picture_.image_width = image.width();
     picture_.image_height = image.height();
     picture_.image_bytes = bytes;
@@ -293,36 +348,39 @@ int WorkerCount(const PicturesStage& stage, int pictures) {
   return std::clamp(jobs, 1, std::max(1, pictures));
 }
 
-}  // namespace
+// The picture is shown nowhere: it keeps no sizes that would claim its files were made.
+void LeaveOut(PicturesStage& stage, int i, std::string reason) {
+  PictureEntry& p = *stage.ctx.pictures[static_cast<size_t>(i)];
+  p.image_width = p.image_height = p.thumbnail_width = p.thumbnail_height = 0;
+  p.image_bytes = p.thumbnail_bytes = -1;
+  stage.failures.push_back(PictureFailure{i, p.source_path, std::move(reason)});
+}
 
-BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
-  BuildContext& ctx = stage.ctx;
+// Makes pictures begin .. end - 1; progress counts against `total`.
+BuildResult RunRange(PicturesStage& stage, int begin, int end, int total, DecodeBudget& budget,
+                     std::string* error) {
   const BuildProgress& progress = stage.env.progress;
-  if (progress && progress(4)) return BuildResult::kCancelled;
-  const int count = ctx.picture_count();
-  const int per_page = ctx.rows * ctx.columns;
-  const bool preview = stage.request & kBuildPreview;
-  const int total = preview && per_page < count ? per_page : count;
-  const int last = preview ? std::min(count, per_page) : count;  // pictures to make
-  const int jobs = WorkerCount(stage, last);
-  DecodeBudget budget(stage.env.memory_budget != 0 ? stage.env.memory_budget
-                                                   : decode::DefaultBuildMemoryBudget());
+  const int jobs = WorkerCount(stage, end - begin);
 
-  auto report = [&](int i, std::optional<Error>& failure) -> std::optional<BuildResult> {
-    if (failure) {
-      if (error) *error = failure->message;
+  auto report = [&](int i, Outcome& outcome) -> std::optional<BuildResult> {
+    if (outcome.fatal) {
+      if (error) *error = outcome.fatal->message;
       return BuildResult::kFailed;
     }
-    if (progress && progress(5 + (90 * i) / std::max(1, total))) return BuildResult::kCancelled;
-    if (stage.after_picture) stage.after_picture(i);
+    const bool made = !outcome.left_out;
+    if (!made) LeaveOut(stage, i, std::move(*outcome.left_out));
+    // Pictures made in place of failed ones on a first page stay at the end of the bar.
+    const int at = std::min(i, std::max(0, total - 1));
+    if (progress && progress(5 + (90 * at) / std::max(1, total))) return BuildResult::kCancelled;
+    if (made && stage.after_picture) stage.after_picture(i);
     return std::nullopt;
   };
 
   auto serial = [&]() -> BuildResult {
     WorkerTools tools;
-    for (int i = 0; i < last; ++i) {
-      std::optional<Error> failure = PictureWork(stage, i, tools, budget).Run();
-      if (auto r = report(i, failure)) return *r;
+    for (int i = begin; i < end; ++i) {
+      Outcome outcome = PictureWork(stage, i, tools, budget).Run();
+      if (auto r = report(i, outcome)) return *r;
     }
     return BuildResult::kOk;
   };
@@ -332,9 +390,10 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   // for, so memory stays bounded and a stop is noticed soon.
   std::mutex mu;
   std::condition_variable changed;
-  std::vector<std::optional<Error>> results(static_cast<size_t>(last));
-  std::vector<char> done(static_cast<size_t>(last), 0);
-  int next = 0, waiting_for = 0;
+  const size_t n = static_cast<size_t>(end - begin);
+  std::vector<Outcome> results(n);
+  std::vector<char> done(n, 0);
+  int next = begin, waiting_for = begin;
   bool stop = false;
   bool handed_out = false;  // the last picture has been taken
   // Workers start together once all exist: creating a thread maps its stack, which waits for
@@ -349,21 +408,21 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
       {
         std::unique_lock<std::mutex> lock(mu);
         changed.wait(lock, [&] {
-          return stop || (started && (next >= last || next < waiting_for + window));
+          return stop || (started && (next >= end || next < waiting_for + window));
         });
-        if (stop || next >= last) {
-          bool first = next >= last && !std::exchange(handed_out, true);
+        if (stop || next >= end) {
+          bool first = next >= end && !std::exchange(handed_out, true);
           lock.unlock();
           if (first && stage.env.pictures_handed_out) stage.env.pictures_handed_out();
           return;  // the worker's tools are freed here, on its own thread
         }
         i = next++;
       }
-      std::optional<Error> failure = PictureWork(stage, i, tools, budget).Run();
+      Outcome outcome = PictureWork(stage, i, tools, budget).Run();
       {
         std::lock_guard<std::mutex> lock(mu);
-        results[static_cast<size_t>(i)] = std::move(failure);
-        done[static_cast<size_t>(i)] = 1;
+        results[static_cast<size_t>(i - begin)] = std::move(outcome);
+        done[static_cast<size_t>(i - begin)] = 1;
       }
       changed.notify_all();
     }
@@ -383,16 +442,16 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   changed.notify_all();
 
   std::optional<BuildResult> outcome;
-  for (int i = 0; i < last && !outcome; ++i) {
-    std::optional<Error> failure;
+  for (int i = begin; i < end && !outcome; ++i) {
+    Outcome result;
     {
       std::unique_lock<std::mutex> lock(mu);
-      changed.wait(lock, [&] { return done[static_cast<size_t>(i)] != 0; });
-      failure = std::move(results[static_cast<size_t>(i)]);
+      changed.wait(lock, [&] { return done[static_cast<size_t>(i - begin)] != 0; });
+      result = std::move(results[static_cast<size_t>(i - begin)]);
       waiting_for = i + 1;
     }
     changed.notify_all();
-    outcome = report(i, failure);
+    outcome = report(i, result);
   }
   {
     std::lock_guard<std::mutex> lock(mu);
@@ -401,6 +460,38 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   changed.notify_all();
   pool.clear();  // joins
   return outcome.value_or(BuildResult::kOk);
+}
+
+}  // namespace
+
+BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
+  BuildContext& ctx = stage.ctx;
+  const BuildProgress& progress = stage.env.progress;
+  if (progress && progress(4)) return BuildResult::kCancelled;
+  const int count = ctx.picture_count();
+  stage.failures.clear();
+  stage.remake.assign(static_cast<size_t>(count), 0);
+  for (int i : stage.env.remake_pictures) {
+    if (i >= 0 && i < count) stage.remake[static_cast<size_t>(i)] = 1;
+  }
+  const int per_page = ctx.rows * ctx.columns;
+  const bool preview = stage.request & kBuildPreview;
+  const int total = preview && per_page < count ? per_page : count;
+  DecodeBudget budget(stage.env.memory_budget != 0 ? stage.env.memory_budget
+                                                   : decode::DefaultBuildMemoryBudget());
+  int begin = 0;
+  int end = preview ? std::min(count, per_page) : count;  // pictures to make
+  while (begin < end) {
+    const size_t failed_before = stage.failures.size();
+    if (BuildResult r = RunRange(stage, begin, end, total, budget, error); r != BuildResult::kOk) {
+      return r;
+    }
+    // The first page shows the next pictures in place of those left out.
+    const int more = preview ? static_cast<int>(stage.failures.size() - failed_before) : 0;
+    begin = end;
+    end = std::min(count, end + more);
+  }
+  return BuildResult::kOk;
 }
 
 }  // namespace tamo

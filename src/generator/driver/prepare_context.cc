@@ -48,10 +48,8 @@ Status PrepareBuildContext(Workspace& workspace, const ImagePageValues& image,
   ctx.gallery_type = layout.gallery_type >= 0 && layout.gallery_type <= 3 ? layout.gallery_type : 0;
   ctx.frames_used = ctx.gallery_type != kGalleryTable;
   if (ctx.frames_used) {
-    std::string folder(FolderPart(TextOf(s.index_template)));
-    std::string path =
-        folder.empty() ? TemplatePath(ctx.installation_folder, kFrameTemplates[ctx.gallery_type])
-                       : JoinPath(folder, kFrameTemplates[ctx.gallery_type]);
+    // The frame sets come with the installation, whichever index template the user chose.
+    std::string path = TemplatePath(ctx.installation_folder, kFrameTemplates[ctx.gallery_type]);
     if (!SetText(s.frame_template, path)) return Error{"template path too long: " + path};
   }
 
@@ -67,7 +65,9 @@ Status PrepareBuildContext(Workspace& workspace, const ImagePageValues& image,
   ctx.image_width = image.width_bound;
   ctx.image_height = image.height_bound;
   ctx.image_quality = image.quality;
-  ctx.no_image_pages = image.no_image_pages;
+  // Only thumbnails that link to image pages, or a slide show inside them, need image pages.
+  ctx.no_image_pages =
+      s.link_target != kLinkImagePage && s.slide_show.type != kSlideShowInImagePages;
   std::string to_graphics = RelativeLink("", ctx.RoleFolder(kPagesFolder), graphics);
   // Both in the output folder: the buttons sit beside the pages, no prefix at all.
   std::string image_prefix = to_graphics.empty() ? std::string() : to_graphics + "/";

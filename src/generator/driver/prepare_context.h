@@ -20,7 +20,6 @@ struct ImagePageValues {
   int width_bound = 0;  // 0: unbounded
   int height_bound = 0;
   int quality = 80;
-  bool no_image_pages = false;
   bool use_background_color = true;
   uint32_t background_color = 0xFFFFFF;  // 0x00BBGGRR
   bool use_background_image = false;

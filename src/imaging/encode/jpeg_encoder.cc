@@ -28,10 +28,12 @@ struct ErrorManager {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  int system_error = 0;  // errno when the library gave up: a failed write's reason
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  err->system_error = errno;
   (*cinfo->err->format_message)(cinfo, err->message);
   std::longjmp(err->jump, 1);
 }
@@ -133,7 +135,12 @@ int CompressToFile(FILE* out, const ImageBuffer& image, int quality,
   std::memset(&c, 0, sizeof c);
   c.err = &err.pub;
   if (setjmp(err.jump)) {
-    SetText(error, err.message);
+    // A full disk shows as the library's write error; the system says why.
+    if (std::ferror(out) && err.system_error != 0) {
+      SetText(error, std::strerror(err.system_error));
+    } else {
+      SetText(error, err.message);
+    }
     jpeg_destroy_compress(&c);  // safe on a zeroed object too
     return -3;
   }
@@ -168,10 +175,16 @@ int EncodeToFile(const std::string& source_path, const std::string& path, const 
     return -1;
   }
   fd->release();  // the stream owns it now
-  if (int r = CompressToFile(out.get(), image, quality, markers, error); r != 0) return r;
+  if (int r = CompressToFile(out.get(), image, quality, markers, error); r != 0) {
+    if (error) *error = "can't write " + path + ": " + *error;
+    return r;
+  }
   const long size = std::ftell(out.get());
+  errno = 0;
   if (std::fclose(out.release()) != 0 || size <= 0) {
-    SetText(error, "can't write " + path);
+    const int why = errno;
+    SetText(error,
+            "can't write " + path + (why != 0 ? ": " + std::string(std::strerror(why)) : ""));
     return -3;
   }
   return static_cast<int>(size);

@@ -426,6 +426,7 @@ TEST_F(BuildFixture, PagesOnlyWithNoLinkTouchesNoPicture) {
   fs::remove_all(dir_ + "/src");
   AgeOutput();
   advanced().link_target = kLinkNothing;
+  advanced().slide_show.type = kSlideShowNone;  // a slide show would show the images
   picture(1).thumbnail_width = 77;
   picture(1).thumbnail_height = 55;
   ASSERT_EQ(Build(kBuildPages | kBuildImages), BuildResult::kOk) << error_;

@@ -47,8 +47,6 @@ TEST_P(Failure, NamesWhatFailed) {
   EXPECT_EQ(ctx_.columns, 1);
 }
 
-std::string Text(const char* text) { return text; }
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Failure,
     ::testing::Values(
@@ -64,18 +62,28 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const BuildFixture& t) {
                       return "Can't create output folder " + t.out_ + "thumbs: File exists";
                     }},
+        // The file's name, then its full path and the system's reason.
         FailureCase{"ImageCannotBeWritten",
                     [](BuildFixture& t) { Block(t.out_ + "images/p1.jpg"); },
-                    [](const BuildFixture&) { return Text("Can't write to file p1.jpg"); }},
+                    [](const BuildFixture& t) {
+                      return "Can't write to file p1.jpg: can't open " + t.out_ +
+                             "images/p1.jpg: Is a directory";
+                    }},
         FailureCase{"ThumbnailCannotBeWritten",
                     [](BuildFixture& t) { Block(t.out_ + "thumbs/p0_s.jpg"); },
-                    [](const BuildFixture&) { return Text("Can't write to file p0_s.jpg"); }},
+                    [](const BuildFixture& t) {
+                      return "Can't write to file p0_s.jpg: can't open " + t.out_ +
+                             "thumbs/p0_s.jpg: Is a directory";
+                    }},
         FailureCase{"HighlightedThumbnailCannotBeWritten",
                     [](BuildFixture& t) {
                       t.doc().effects().Update([](EffectSettings& e) { e.rollover = 1; });
                       Block(t.out_ + "thumbs/p0_s2.jpg");
                     },
-                    [](const BuildFixture&) { return Text("Can't write to file p0_s.jpg"); }},
+                    [](const BuildFixture& t) {
+                      return "Can't write to file p0_s.jpg: can't open " + t.out_ +
+                             "thumbs/p0_s2.jpg: Is a directory";
+                    }},
         FailureCase{
             "PageCannotBeWritten", [](BuildFixture& t) { Block(t.out_ + "index.htm"); },
             [](const BuildFixture& t) { return "Can't write to file " + t.out_ + "index.htm"; }},
@@ -89,21 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const BuildFixture& t) {
                       return "Can't read from file " + t.dir_ + "/none/t_index.htm";
                     }},
-        // 259 characters of folder: the folder fits, the files in it do not.
-        FailureCase{"ImagePathTooLong",
-                    [](BuildFixture& t) {
-                      std::string out = t.dir_ + "/";
-                      out += std::string(254 - out.size(), 'o') + "/";  // 255 with the slash
-                      for (int r = 0; r < 4; ++r) t.advanced().in_subfolder[r] = 0;
-                      ASSERT_TRUE(t.doc().workspace().SetOutputFolder(out));
-                    },
-                    [](const BuildFixture&) { return Text("File name is too long"); }},
-        FailureCase{"ThumbnailPathTooLong",
-                    [](BuildFixture& t) {
-                      SetText(t.advanced().folder_names[kThumbsFolder],
-                              std::string(259 - t.out_.size() - 4, 't'));
-                    },
-                    [](const BuildFixture&) { return Text("File name is too long"); }},
         FailureCase{"RoleFolderTooLong",
                     [](BuildFixture& t) {
                       SetText(t.advanced().folder_names[kPagesFolder],

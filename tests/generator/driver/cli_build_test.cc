@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "generator/driver/build_store.h"
+#include "page_links.h"
 #include "platform/file_io.h"
 #include "tests/metadata/tool_run.h"
 
@@ -388,6 +389,82 @@ TEST_F(CliBuild, OneJobAndEightJobsWriteTheSameBytes) {
   for (const auto& [name, bytes] : trees[0]) {
     EXPECT_TRUE(bytes == trees[1][name]) << name;
   }
+}
+
+// Pictures that cannot be made are each named with the reason, the others make the gallery,
+// and the exit code says that something is missing; --jobs does not change a byte of it.
+TEST_F(CliBuild, BadPicturesAreNamedAndLeftOut) {
+  std::vector<std::string> bad;
+  auto put = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(src_ + "/" + name, std::ios::binary) << bytes;
+    bad.push_back(src_ + "/" + name);
+  };
+  std::string jpeg;
+  {
+    std::ifstream f(src_ + "/beach.jpg", std::ios::binary);
+    jpeg.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  put("cut.jpg", jpeg.substr(0, jpeg.size() / 3));
+  put("junk.jpg", "not a picture at all");
+  // A PNG header that claims 100000 x 100000 pixels.
+  testing::RunResult r = RunShell(
+      "/usr/bin/python3 -c \"import struct,zlib,sys\n"
+      "def chunk(t,d): return struct.pack('>I',len(d))+t+d+struct.pack('>I',zlib.crc32(t+d))\n"
+      "ihdr=struct.pack('>IIBBBBB',100000,100000,8,6,0,0,0)\n"
+      "sys.stdout.buffer.write(b'\\x89PNG\\r\\n\\x1a\\n'+chunk(b'IHDR',ihdr)+chunk(b'IEND',b''))\" "
+      "> " +
+      Quote(src_ + "/huge.png"));
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  bad.push_back(src_ + "/huge.png");
+  if (geteuid() != 0) {  // root reads every file whatever its mode
+    put("locked.jpg", jpeg);
+    fs::permissions(src_ + "/locked.jpg", fs::perms::none);
+  }
+  // Eighty three-byte characters make a path longer than a gallery can hold.
+  std::string name;
+  for (int k = 0; k < 80; ++k) name += "\xe5\x86\x99";
+  put(name + ".jpg", jpeg);
+
+  std::map<std::string, std::string> trees[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string out = dir_ + (run == 0 ? "/one" : "/eight");
+    Cli c = Run(Quote(src_) + " -o " + Quote(out) + (run == 0 ? " -j 1" : " -j 8"));
+    EXPECT_EQ(c.code, 1);
+    for (const std::string& path : bad) {
+      EXPECT_THAT(c.err, HasSubstr("tamo-cli: " + path + ": ")) << path;
+      EXPECT_THAT(c.err, Not(HasSubstr(path + ": " + path))) << "named once";
+    }
+    const int total = 3 + static_cast<int>(bad.size());
+    EXPECT_THAT(c.err, HasSubstr("tamo-cli: " + std::to_string(bad.size()) + " of " +
+                                 std::to_string(total) + " pictures could not be made"));
+    EXPECT_EQ(std::count(c.err.begin(), c.err.end(), '\n'), static_cast<long>(bad.size()) + 1)
+        << c.err;
+    EXPECT_THAT(c.out, StartsWith("Built 3 pictures"));
+    EXPECT_THAT(testing::DanglingLinks(out), IsEmpty());
+    for (const auto& e : fs::recursive_directory_iterator(out)) {
+      std::string file = fs::relative(e.path(), out).string();
+      if (!e.is_regular_file() || file == ".tamo-build") continue;
+      std::ifstream f(e.path(), std::ios::binary);
+      trees[run][file].assign(std::istreambuf_iterator<char>(f), {});
+    }
+  }
+  EXPECT_TRUE(trees[0] == trees[1]);
+  std::ifstream index(dir_ + "/one/index.htm");
+  EXPECT_THAT(std::string(std::istreambuf_iterator<char>(index), {}), HasSubstr("3 pictures"));
+}
+
+// A picture that failed is tried again by the next --changed build, which says so again rather
+// than take the snapshot's word that the gallery is complete.
+TEST_F(CliBuild, ChangedTriesFailedPicturesAgain) {
+  std::ofstream(src_ + "/junk.jpg") << "not a picture";
+  Cli c = Build("--changed");
+  ASSERT_EQ(c.code, 1);
+  Age();
+  c = Build("--changed");
+  EXPECT_EQ(c.code, 1);
+  EXPECT_THAT(c.err, HasSubstr("tamo-cli: " + src_ + "/junk.jpg: "));
+  EXPECT_EQ(Rewritten()["images"], 0);  // the good pictures are not made again
+  EXPECT_THAT(testing::DanglingLinks(out_), IsEmpty());
 }
 
 // --- --changed across runs ------------------------------------------------------------------
