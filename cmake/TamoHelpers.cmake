@@ -112,7 +112,9 @@ function(tamo_add_fuzzer)
   target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
   target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
   set(work "${CMAKE_BINARY_DIR}/fuzz/${F_NAME}-corpus")
-  set(args -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=10 "${work}")
+  # One input may take a few seconds under the sanitizers (an overlay text at its largest font);
+  # the time limit is there for hangs, and must hold on a loaded machine too.
+  set(args -max_total_time=${F_SECONDS} -rss_limit_mb=2048 -timeout=30 "${work}")
   if(F_CORPUS)
     list(APPEND args "${F_CORPUS}")
   endif()
