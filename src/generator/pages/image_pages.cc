@@ -75,9 +75,10 @@ Status WriteFrameSetPage(PageStep& step) {
   std::string path = ctx.OutputPath("", TextOf(ctx.settings.frames_page));
   if (!step.ShouldWrite(path)) return Status::Ok();
   std::string frame_template(TextOf(ctx.settings.frame_template));
-  TemplateFileResult r = ExpandTemplateFile(frame_template, path, frame_tags, kFrameTagCount);
-  if (r == TemplateFileResult::kCannotRead) return Error{CannotReadMessage(frame_template)};
-  if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path)};
+  std::string why;
+  TemplateFileResult r = ExpandTemplateFile(frame_template, path, frame_tags, kFrameTagCount, &why);
+  if (r == TemplateFileResult::kCannotRead) return Error{CannotReadMessage(frame_template, why)};
+  if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path, why)};
   return Status::Ok();
 }
 
@@ -150,10 +151,12 @@ Status WriteImagePages(PageStep& step, bool preview) {
       }
       std::string path = ctx.OutputPath(pages_folder, p.page_file);
       if (step.ShouldWrite(path)) {
+        std::string why;
         TemplateFileResult r =
-            ExpandTemplateFile(step.templates, image_template, path, tags, kMainTagCount);
-        if (r == TemplateFileResult::kCannotRead) return Error{CannotReadMessage(image_template)};
-        if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path)};
+            ExpandTemplateFile(step.templates, image_template, path, tags, kMainTagCount, &why);
+        if (r == TemplateFileResult::kCannotRead)
+          return Error{CannotReadMessage(image_template, why)};
+        if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path, why)};
       }
       tags.Set(Tag::kJsCode, saved_script);
       if (preview && i + 1 >= per_page) break;

@@ -38,7 +38,7 @@ Status BuildThumbnailTable(PageStep& step, int first, std::string& out) {
   } else {
     std::string path(TextOf(s.item_template));
     Result<std::vector<uint8_t>> data = ReadWholeFile(path);
-    if (!data) return Error{CannotReadMessage(path)};
+    if (!data) return Error{CannotReadMessage(path, ReasonOf(data.error().message, path))};
     file_text.assign(data->begin(), data->end());
     item = file_text;
   }
@@ -118,10 +118,12 @@ Status WriteIndexPages(PageStep& step, bool preview) {
 
     std::string path = ctx.OutputPath("", IndexPageFile(p, pages, main_index));
     if (step.ShouldWrite(path)) {
+      std::string why;
       TemplateFileResult r =
-          ExpandTemplateFile(step.templates, index_template, path, tags, kMainTagCount);
-      if (r == TemplateFileResult::kCannotRead) return Error{CannotReadMessage(index_template)};
-      if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path)};
+          ExpandTemplateFile(step.templates, index_template, path, tags, kMainTagCount, &why);
+      if (r == TemplateFileResult::kCannotRead)
+        return Error{CannotReadMessage(index_template, why)};
+      if (r == TemplateFileResult::kCannotWrite) return Error{CannotWriteMessage(path, why)};
     }
     if (preview) break;
   }

@@ -16,19 +16,19 @@ using ConfirmOverwrite = std::function<bool(const std::string& path)>;
 
 struct PageStep {
   BuildContext& ctx;
-  TagTable& tags;            // the main table, its values reset for the build
-  ConfirmOverwrite confirm;  // empty: always write
+  TagTable& tags;             // the main table, its values reset for the build
+  ConfirmOverwrite confirm;   // empty: always write
   TemplateFiles templates{};  // each template read once per build
 
   bool ShouldWrite(const std::string& path) const { return !confirm || confirm(path); }
 };
 
-// The messages of the page step.
-inline std::string CannotReadMessage(const std::string& path) {
-  return "Can't read from file " + path;
+// The messages of the page step, with the system's reason after them when it is known.
+inline std::string CannotReadMessage(const std::string& path, const std::string& reason = {}) {
+  return "Can't read from file " + path + (reason.empty() ? "" : ": " + reason);
 }
-inline std::string CannotWriteMessage(const std::string& path) {
-  return "Can't write to file " + path;
+inline std::string CannotWriteMessage(const std::string& path, const std::string& reason = {}) {
+  return "Can't write to file " + path + (reason.empty() ? "" : ": " + reason);
 }
 
 }  // namespace tamo

@@ -54,7 +54,10 @@ Result<std::string> MakeSlideShowScript1(const BuildContext& ctx) {
   const NavigationRecord& nav = ctx.image_navigation;
   std::string_view name = nav.text_only ? kSlideShow1TextScript : kSlideShow1Script;
   Result<std::vector<uint8_t>> data = ReadWholeFile(TemplatePath(ctx.installation_folder, name));
-  if (!data) return Error{CannotReadMessage(std::string(name))};
+  if (!data) {
+    const std::string path = TemplatePath(ctx.installation_folder, name);
+    return Error{CannotReadMessage(std::string(name), ReasonOf(data.error().message, path))};
+  }
   std::string_view format(reinterpret_cast<const char*>(data->data()), data->size());
   const SlideShowSettings& show = ctx.settings.slide_show;
   std::string play = ScriptStringText(nav.text_only ? nav.play_label : nav.play_image);
@@ -149,9 +152,11 @@ Status WriteSlideShowPage(PageStep& step) {
   Status result;
   if (step.ShouldWrite(path)) {
     std::string image_template(TextOf(s.image_template));
-    TemplateFileResult r = ExpandTemplateFile(image_template, path, tags, kMainTagCount);
-    if (r == TemplateFileResult::kCannotRead) result = Error{CannotReadMessage(image_template)};
-    if (r == TemplateFileResult::kCannotWrite) result = Error{CannotWriteMessage(path)};
+    std::string why;
+    TemplateFileResult r = ExpandTemplateFile(image_template, path, tags, kMainTagCount, &why);
+    if (r == TemplateFileResult::kCannotRead)
+      result = Error{CannotReadMessage(image_template, why)};
+    if (r == TemplateFileResult::kCannotWrite) result = Error{CannotWriteMessage(path, why)};
   }
   tags.Set(Tag::kJsCode, saved_script);
   if (!result) return result;

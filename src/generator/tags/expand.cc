@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "platform/file_io.h"
 #include "platform/regular_file.h"
@@ -93,50 +94,59 @@ std::string SubstituteNavLink(std::string_view html, std::string_view link) {
   return ExpandTags(html, nav, kNavLinkTagCount);
 }
 
-bool WriteTextFile(const std::string& path, std::string_view text) {
+std::string ReasonOf(const std::string& message, const std::string& path) {
+  const std::string named = path + ": ";
+  size_t at = message.find(named);
+  return at == std::string::npos ? message : message.substr(at + named.size());
+}
+
+bool WriteTextFile(const std::string& path, std::string_view text, std::string* reason) {
   if (FileHolds(path, text)) return true;
+  auto fail = [&](std::string why) {
+    if (reason) *reason = std::move(why);
+    return false;
+  };
   Result<UniqueFd> file = CreateReplacingFile(path);
-  if (!file) return false;
+  if (!file) return fail(ReasonOf(file.error().message, path));
   const int fd = file->get();
   const char* p = text.data();
   size_t left = text.size();
-  bool ok = true;
   while (left > 0) {
     ssize_t n = write(fd, p, left);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
+    if (n <= 0) return fail(n < 0 ? std::strerror(errno) : "nothing written");
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (!file->Close()) ok = false;
-  return ok;
+  if (!file->Close()) return fail(std::strerror(errno));
+  return true;
 }
 
 TemplateFileResult ExpandTemplateFile(const std::string& template_path,
                                       const std::string& output_path, const TagTable& table,
-                                      size_t entry_count) {
+                                      size_t entry_count, std::string* reason) {
   TemplateFiles once;
-  return ExpandTemplateFile(once, template_path, output_path, table, entry_count);
+  return ExpandTemplateFile(once, template_path, output_path, table, entry_count, reason);
 }
 
-const std::string* TemplateFiles::Get(const std::string& path) {
+const std::string* TemplateFiles::Get(const std::string& path, std::string* reason) {
   if (auto at = files_.find(path); at != files_.end()) return &at->second;
   Result<std::vector<uint8_t>> data = ReadWholeFile(path);
-  if (!data) return nullptr;
+  if (!data) {
+    if (reason) *reason = ReasonOf(data.error().message, path);
+    return nullptr;
+  }
   return &files_.emplace(path, std::string(data->begin(), data->end())).first->second;
 }
 
 TemplateFileResult ExpandTemplateFile(TemplateFiles& files, const std::string& template_path,
                                       const std::string& output_path, const TagTable& table,
-                                      size_t entry_count) {
-  const std::string* text = files.Get(template_path);
+                                      size_t entry_count, std::string* reason) {
+  const std::string* text = files.Get(template_path, reason);
   if (!text) return TemplateFileResult::kCannotRead;
   std::string out;
   ExpandTags(*text, table, entry_count, out);
-  if (!WriteTextFile(output_path, out)) return TemplateFileResult::kCannotWrite;
+  if (!WriteTextFile(output_path, out, reason)) return TemplateFileResult::kCannotWrite;
   return TemplateFileResult::kWritten;
 }
 

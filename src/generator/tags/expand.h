@@ -33,18 +33,20 @@ enum class TemplateFileResult : int {
 };
 
 // Reads the whole template, expands it and writes the result to `output_path`, replacing an
-// existing file. Nothing is written when the template cannot be read.
+// existing file. Nothing is written when the template cannot be read. On failure `reason` (if
+// given) receives the system's reason.
 TemplateFileResult ExpandTemplateFile(const std::string& template_path,
                                       const std::string& output_path, const TagTable& table,
-                                      size_t entry_count);
+                                      size_t entry_count, std::string* reason = nullptr);
 
 // The template files one build has read, each read once: a build that writes a page per
 // picture from the same template would otherwise read it again for every page. Belongs to one
 // thread.
 class TemplateFiles {
  public:
-  // The template's bytes, or nullptr when it cannot be read (asked again next time).
-  const std::string* Get(const std::string& path);
+  // The template's bytes, or nullptr when it cannot be read (asked again next time); then
+  // `reason` (if given) receives why.
+  const std::string* Get(const std::string& path, std::string* reason = nullptr);
 
  private:
   std::unordered_map<std::string, std::string> files_;
@@ -53,10 +55,15 @@ class TemplateFiles {
 // ExpandTemplateFile with the template taken from `files`.
 TemplateFileResult ExpandTemplateFile(TemplateFiles& files, const std::string& template_path,
                                       const std::string& output_path, const TagTable& table,
-                                      size_t entry_count);
+                                      size_t entry_count, std::string* reason = nullptr);
 
 // Writes `text` to `path`, creating or replacing the file; a file that holds `text` already is
-// left as it is. False when it cannot be created or fully written.
-bool WriteTextFile(const std::string& path, std::string_view text);
+// left as it is. False when it cannot be created or fully written; then `reason` (if given)
+// receives the system's reason.
+bool WriteTextFile(const std::string& path, std::string_view text, std::string* reason = nullptr);
+
+// The reason part of a file error message that names `path` ("PATH: REASON" or "can't open
+// PATH: REASON" give "REASON"); the whole message otherwise.
+std::string ReasonOf(const std::string& message, const std::string& path);
 
 }  // namespace tamo

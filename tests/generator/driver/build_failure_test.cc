@@ -84,18 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
                       return "Can't write to file p0_s.jpg: can't open " + t.out_ +
                              "thumbs/p0_s2.jpg: Is a directory";
                     }},
-        FailureCase{
-            "PageCannotBeWritten", [](BuildFixture& t) { Block(t.out_ + "index.htm"); },
-            [](const BuildFixture& t) { return "Can't write to file " + t.out_ + "index.htm"; }},
-        FailureCase{
-            "ImagePageCannotBeWritten", [](BuildFixture& t) { Block(t.out_ + "pages/p1.htm"); },
-            [](const BuildFixture& t) { return "Can't write to file " + t.out_ + "pages/p1.htm"; }},
+        FailureCase{"PageCannotBeWritten", [](BuildFixture& t) { Block(t.out_ + "index.htm"); },
+                    [](const BuildFixture& t) {
+                      return "Can't write to file " + t.out_ + "index.htm: Is a directory";
+                    }},
+        FailureCase{"ImagePageCannotBeWritten",
+                    [](BuildFixture& t) { Block(t.out_ + "pages/p1.htm"); },
+                    [](const BuildFixture& t) {
+                      return "Can't write to file " + t.out_ + "pages/p1.htm: Is a directory";
+                    }},
         FailureCase{"TemplateMissing",
                     [](BuildFixture& t) {
                       SetText(t.advanced().index_template, t.dir_ + "/none/t_index.htm");
                     },
                     [](const BuildFixture& t) {
-                      return "Can't read from file " + t.dir_ + "/none/t_index.htm";
+                      return "Can't read from file " + t.dir_ +
+                             "/none/t_index.htm: No such file or directory";
                     }},
         FailureCase{"RoleFolderTooLong",
                     [](BuildFixture& t) {

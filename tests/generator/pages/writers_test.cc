@@ -173,7 +173,7 @@ TEST_F(WritersTest, SlideShowOneScript) {
   ctx_.installation_folder = dir_;  // no templates there
   Result<std::string> missing = MakeSlideShowScript1(ctx_);
   ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error().message, "Can't read from file t_ss1.js");
+  EXPECT_EQ(missing.error().message, "Can't read from file t_ss1.js: No such file or directory");
 }
 
 TEST_F(WritersTest, AutorunStartPages) {
@@ -234,7 +234,7 @@ TEST_F(WritersTest, SkippedPagesAreNotErrors) {
   EXPECT_TRUE(Exists("pages/p0.htm"));
 }
 
-TEST_F(WritersTest, FailuresNameTheFile) {
+TEST_F(WritersTest, FailuresNameTheFileAndTheReason) {
   struct Case {
     const char* name;
     char (AdvancedSettings::*field)[260];
@@ -248,11 +248,13 @@ TEST_F(WritersTest, FailuresNameTheFile) {
     std::string missing = dir_ + "/missing-" + c.name + ".htm";
     ASSERT_TRUE(SetText(ctx_.settings.*c.field, missing));
     Status st = WriteAll();
-    EXPECT_EQ(st.message(), "Can't read from file " + missing) << c.name;
+    EXPECT_EQ(st.message(), "Can't read from file " + missing + ": No such file or directory")
+        << c.name;
     ctx_.settings = saved;
   }
   ctx_.output_folder = dir_ + "/no/such/folder/";
-  EXPECT_EQ(WriteAll().message(), "Can't write to file " + dir_ + "/no/such/folder/index.htm");
+  EXPECT_EQ(WriteAll().message(),
+            "Can't write to file " + dir_ + "/no/such/folder/index.htm: No such file or directory");
 }
 
 TEST_F(WritersTest, ManyThumbnailsOnOnePage) {

@@ -176,14 +176,17 @@ TEST_F(TemplateFileTest, LargeOutputIsNotCut) {
   EXPECT_EQ(out.substr(out.size() - 4), "|end");
 }
 
-TEST_F(TemplateFileTest, Failures) {
+TEST_F(TemplateFileTest, FailuresSayWhy) {
   TagTable t = BuildTable();
-  EXPECT_EQ(ExpandTemplateFile(dir_ + "/missing.htm", dir_ + "/out.htm", t, kMainTagCount),
+  std::string why;
+  EXPECT_EQ(ExpandTemplateFile(dir_ + "/missing.htm", dir_ + "/out.htm", t, kMainTagCount, &why),
             TemplateFileResult::kCannotRead);
+  EXPECT_EQ(why, "No such file or directory");
   EXPECT_NE(access((dir_ + "/out.htm").c_str(), F_OK), 0) << "nothing written";
   Write("t.htm", "x");
-  EXPECT_EQ(ExpandTemplateFile(dir_ + "/t.htm", dir_ + "/no/such/out.htm", t, kMainTagCount),
+  EXPECT_EQ(ExpandTemplateFile(dir_ + "/t.htm", dir_ + "/no/such/out.htm", t, kMainTagCount, &why),
             TemplateFileResult::kCannotWrite);
+  EXPECT_EQ(why, "No such file or directory");
 }
 
 }  // namespace
