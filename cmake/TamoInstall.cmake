@@ -28,3 +28,24 @@ if(EXISTS "${completions}/tamo-cli.fish")
   install(FILES "${completions}/tamo-cli.fish"
           DESTINATION "${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d")
 endif()
+
+# Desktop integration: the MIME type of workspaces and settings files, and the program icon in
+# the hicolor theme. The launcher follows with the program (tamo_install_desktop_program).
+set(desktop "${PROJECT_SOURCE_DIR}/data/desktop")
+install(FILES "${desktop}/tamo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages")
+install(FILES "${desktop}/tamo.svg"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES "${desktop}/icons/tamo-${size}.png" RENAME tamo.png
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
+endforeach()
+
+# The desktop program and its launcher, once its target exists. Called at the end of the
+# top-level CMakeLists.txt, after every folder has had its say.
+function(tamo_install_desktop_program)
+  if(TARGET tamo)
+    install(TARGETS tamo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+    install(FILES "${PROJECT_SOURCE_DIR}/data/desktop/tamo.desktop"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+  endif()
+endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and builds the sample pictures with the installed
-# tamo-cli, outside the build tree and without TAMO_DATA_DIR; then builds once more with a
-# temporary folder mounted noexec, where the resampling library must still load.
+# Installs the build into a temporary prefix, checks the installed data and desktop files, and
+# builds the sample pictures with the installed tamo-cli, outside the build tree and without
+# TAMO_DATA_DIR; then builds once more with a temporary folder mounted noexec, where the
+# resampling library must still load.
 set -euo pipefail
 build=$1
 samples=$2
@@ -21,6 +22,25 @@ prefix=$work/prefix
 for f in bitmaps.dat default.gs fd.gs lake.jpg templates/t_index.htm; do
   [ -e "$prefix/share/tamo/$f" ] || fail "no share/tamo/$f"
 done
+
+# The desktop pieces: help pages, the MIME package, the icon theme's sizes, and the launcher
+# with the program once it is built.
+for page in index.htm help.css prefs.htm styles.htm sheet1.htm sheet2.htm sheet3.htm \
+            overlay.htm overlays.htm navigation.htm ftp.htm adv_sett.htm sshow.htm autorun.htm; do
+  [ -s "$prefix/share/tamo/help/$page" ] || fail "no share/tamo/help/$page"
+done
+[ -s "$prefix/share/mime/packages/tamo.xml" ] || fail "no share/mime/packages/tamo.xml"
+[ -s "$prefix/share/icons/hicolor/scalable/apps/tamo.svg" ] || fail "no scalable icon"
+for size in 16 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/tamo.png
+  [ -s "$icon" ] || fail "no ${size}x${size} icon"
+  [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
+    fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
+done
+if [ -e "$build/bin/tamo" ]; then
+  [ -x "$prefix/bin/tamo" ] || fail "no bin/tamo"
+  desktop-file-validate "$prefix/share/applications/tamo.desktop" || fail "bad tamo.desktop"
+fi
 
 # A copy of a few samples: the installed program must not need the build tree.
 mkdir -p "$work/pictures"
