@@ -40,11 +40,35 @@ foreach(size 16 24 32 48 64 128 256)
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps")
 endforeach()
 
-# The desktop program and its launcher, once its target exists. Called at the end of the
-# top-level CMakeLists.txt, after every folder has had its say.
+# The desktop program and its launcher, once the program is built. "tamo" is also the name of
+# libtamo's umbrella library, so the program is the executable target that is named "tamo" or
+# has the output name "tamo", wherever it is defined. Called at the end of the top-level
+# CMakeLists.txt, after every folder has defined its targets.
+function(tamo_find_program_target dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(name ${t} OUTPUT_NAME)
+    if(type STREQUAL "EXECUTABLE" AND (t STREQUAL "tamo" OR name STREQUAL "tamo"))
+      set(${out} ${t} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  get_property(children DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    tamo_find_program_target("${child}" found)
+    if(found)
+      set(${out} ${found} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
 function(tamo_install_desktop_program)
-  if(TARGET tamo)
-    install(TARGETS tamo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  tamo_find_program_target("${PROJECT_SOURCE_DIR}" program)
+  if(program)
+    install(TARGETS ${program} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
     install(FILES "${PROJECT_SOURCE_DIR}/data/desktop/tamo.desktop"
             DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
   endif()

@@ -37,9 +37,12 @@ for size in 16 24 32 48 64 128 256; do
   [ "$(identify -format '%wx%h' "$icon")" = "${size}x${size}" ] ||
     fail "the ${size}x${size} icon is $(identify -format '%wx%h' "$icon")"
 done
+# A launcher without its program would be an entry that fails to start.
 if [ -e "$build/bin/tamo" ]; then
   [ -x "$prefix/bin/tamo" ] || fail "no bin/tamo"
   desktop-file-validate "$prefix/share/applications/tamo.desktop" || fail "bad tamo.desktop"
+else
+  [ ! -e "$prefix/share/applications/tamo.desktop" ] || fail "tamo.desktop installed without bin/tamo"
 fi
 
 # A copy of a few samples: the installed program must not need the build tree.
