@@ -105,7 +105,9 @@ TEST_F(Runner, WritesTheSameFilesAsTamoCliOfTheSameWorkspace) {
 
   const std::string cli_out = dir_ + "/cli-gallery";
   testing::RunResult r =
-      testing::RunShell(std::string(TAMO_STAGE_BIN) + "/tamo-cli build -q " +
+      // With the factory preferences, as the test's document has them.
+      testing::RunShell("XDG_CONFIG_HOME=" + testing::Quote(dir_ + "/config") + " " +
+                        std::string(TAMO_STAGE_BIN) + "/tamo-cli build -q " +
                         testing::Quote(workspace) + " -o " + testing::Quote(cli_out) + " 2>&1");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   std::map<std::string, std::string> gui = Tree(out_), cli = Tree(cli_out);
