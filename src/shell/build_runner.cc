@@ -45,6 +45,7 @@ Status BuildRunner::StartBuild(int request) {
   }
   now_ = GallerySnapshot(doc_, ctx_);
   image_at_start_ = doc_.image_settings();
+  gallery_id_ = GalleryId(doc_.workspace());
   // Overlays may remake images in any build; only pictures need the resampler.
   if (!resampler_) {
     Result<std::unique_ptr<ResamplerLibrary>> loaded = ResamplerLibrary::Load();
@@ -86,7 +87,7 @@ void BuildRunner::Run(std::stop_token, int request) {
     error_ = store.error().message;
   } else {
     SnapshotFile record = (*store)->Read();
-    const std::string id = GalleryId(doc_.workspace());
+    const std::string& id = gallery_id_;
     WrittenFiles written(record.written[id]);
     RestoreOutputSizes(record, now_, ctx_);
     RestoreMetadataTags(record, now_, ctx_);

@@ -109,6 +109,7 @@ class BuildRunner {
   ImageSettings image_at_start_{};
   std::optional<BuildSnapshot> last_[2];  // BuildKind
   std::string last_output_folder_;
+  std::string gallery_id_;  // under which the record keeps the files this gallery wrote
   std::unique_ptr<ResamplerLibrary> resampler_;
   BuildEnvironment env_;
   std::string error_;

@@ -41,7 +41,8 @@ class PictureLoader {
   ~PictureLoader();  // Stop()
 
   void Start();
-  // Ends the thread after the picture in hand and waits for it.
+  // Ends the thread after the picture in hand and waits for it. Requires: the missing-file
+  // question is not waiting for an answer from the calling thread.
   void Stop();
 
   // The gallery editor's visible pictures (inclusive) and its current picture (-1: none).
