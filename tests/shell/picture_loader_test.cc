@@ -137,6 +137,20 @@ class Loader : public ShellFixture {
             });
     return first_loads;
   }
+  // WaitLoaded until `done` holds: a LoadingFinished of a pass that began before the last
+  // change may come first.
+  std::vector<int64_t> WaitLoadedUntil(const std::function<bool()>& done,
+                                       const std::function<void()>& each = {}) {
+    std::vector<int64_t> first_loads;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (std::chrono::steady_clock::now() < end) {
+      std::vector<int64_t> more = WaitLoaded(each);
+      first_loads.insert(first_loads.end(), more.begin(), more.end());
+      if (done()) return first_loads;
+    }
+    ADD_FAILURE() << "loading did not reach the state awaited";
+    return first_loads;
+  }
   std::string MakePicture(const std::string& relative, const std::string& size = "64x48") {
     std::string path = dir_ + "/" + relative;
     fs::create_directories(fs::path(path).parent_path());
@@ -253,9 +267,11 @@ TEST_F(Loader, TurnsThePlainPreviewItHas) {
   }
   const int one[] = {0};
   list().RotatePictures(0, one);
-  WaitLoaded();
   list().RotatePictures(0, one);
-  WaitLoaded();
+  WaitLoadedUntil([&] {
+    PictureList::ListLock lock = list().LockList();
+    return list().At(0).rotation_shown == 2 && list().At(0).flags == 0;
+  });
   PictureList::ListLock lock = list().LockList();
   const PictureEntry& e = list().At(0);
   EXPECT_EQ(e.rotation_shown, 2);
@@ -314,7 +330,7 @@ TEST_F(LargeWorkspace, LoadsOnlyTheVisiblePicturesAndTheSelectedOneNext) {
   std::iota(visible.begin(), visible.end(), 40);
   EXPECT_EQ(Loaded(), visible);
   loader_->SetView(40, 59, 90);
-  std::vector<int64_t> next = WaitLoaded();
+  std::vector<int64_t> next = WaitLoadedUntil([&] { return Loaded().size() == 21; });
   EXPECT_EQ(next, std::vector<int64_t>{90});
 }
 
@@ -330,7 +346,14 @@ TEST_F(LargeWorkspace, HoldsPreviewsOnlyNearTheVisibleRange) {
     SCOPED_TRACE(first);
     loader_->SetView(first, first + kVisible - 1, -1);
     if (loader_->run_state() == LoaderRunState::kStop) loader_->Start();
-    WaitLoaded(watch);
+    auto visible_drawn = [&] {
+      PictureList::ListLock lock = list().LockList();
+      for (int i = first; i < first + kVisible; ++i) {
+        if (list().At(i).preview.empty()) return false;
+      }
+      return true;
+    };
+    WaitLoadedUntil(visible_drawn, watch);
     PictureList::ListLock lock = list().LockList();
     for (int i = first; i < first + kVisible; ++i) ASSERT_FALSE(list().At(i).preview.empty()) << i;
   }
