@@ -16,6 +16,7 @@
 #include "imaging/resize/image_settings.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
+#include "shell/build_preparation.h"
 
 namespace tamo::cli {
 namespace {
@@ -140,36 +141,10 @@ Status CliGallery::Set(const std::string& key, const std::string& value) {
   return SetSetting(*doc_, key, value);
 }
 
-Status CliGallery::Prepare(BuildContext& ctx) {
-  const ImageSettings& is = doc_->image_settings();
-  Size bounds = FullSizeBounds(is);
-  ImagePageValues image;
-  image.width_bound = bounds.width;
-  image.height_bound = bounds.height;
-  image.quality = is.quality;
-  image.use_background_color = is.use_background_color != 0;
-  image.background_color = is.background_color;
-  image.use_background_image = is.use_background_image != 0;
-  image.background_image = TextOf(is.background_image);
-  image.border = is.draw_border != 0;
-  image.border_width = is.border_width;
-  image.border_color = is.border_color;
-  image.navigation = &is.navigation;
-  return PrepareBuildContext(doc_->workspace(), image, doc_->effects().Snapshot(), ctx);
-}
+Status CliGallery::Prepare(BuildContext& ctx) { return PrepareGalleryBuild(*doc_, ctx); }
 
 BuildEnvironment CliGallery::Environment(const ResamplerLibrary* resampler) {
-  BuildEnvironment env;
-  const Preferences& p = doc_->workspace().preferences();
-  env.resampler = resampler;
-  env.effects = doc_->effects().Snapshot();
-  env.overlays = &doc_->overlays();
-  env.overlay_cache = &doc_->overlay_cache();
-  env.overwrite_mode = static_cast<OverwriteMode>(p.overwrite_mode);
-  env.resize_small = p.resize_small != 0;
-  // Clearing deletes only the files this gallery's builds recorded writing (env.written).
-  env.clear_output = p.clear_output != 0;
-  return env;
+  return GalleryBuildEnvironment(*doc_, resampler);
 }
 
 void CliGallery::AfterBuild(const BuildEnvironment& env) {

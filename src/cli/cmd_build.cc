@@ -34,6 +34,7 @@
 #include "imaging/resize/resampler.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
+#include "shell/build_preparation.h"
 
 namespace tamo::cli {
 namespace {
@@ -204,7 +205,7 @@ int RunBuild(int argc, char** argv) {
   // What the last run stamped on the images, so that a changed tag remakes the images it shows on.
   LoadOverlayTexts(snapshots.overlay_texts, g.doc().overlay_cache());
   const int kind = opt.request & kBuildPreview ? kFirstPageBuild : kFullBuild;
-  BuildSnapshot now = TakeSnapshot(ctx, g.effects(), g.OverlayBytes(), g.resize_small());
+  BuildSnapshot now = GallerySnapshot(g.doc(), ctx);
   int request = opt.request;
   if (opt.changed_only) {
     request = ChangedOnlyRequest(snapshots.kinds[kind], now) | (opt.request & kBuildPreview);
@@ -275,42 +276,19 @@ int RunBuild(int argc, char** argv) {
   // Every build keeps what it wrote, failed ones too: a later clearing deletes those files.
   snapshots.written[gallery_id] = written.List();
   if (snapshots.written[gallery_id].empty()) snapshots.written.erase(gallery_id);
-  switch (result) {
-    case BuildResult::kFailed:
-    case BuildResult::kCancelled:
-      if (env.clear_output && (request & kBuildAll) == kBuildAll) {
-        snapshots.kinds[kFullBuild].reset();  // the next --changed build remakes everything
-        snapshots.kinds[kFirstPageBuild].reset();
-      }
-      // A build refused before it wrote anything leaves no record: the record marks the
-      // folder as a gallery, which folder scans then skip.
-      if (!snapshots.written.empty() || snapshots.kinds[kFullBuild] ||
-          snapshots.kinds[kFirstPageBuild]) {
-        (void)(*store)->Write(snapshots);
-      }
-      PrintError(result == BuildResult::kFailed ? std::string(kCantGenerateGallery) + " " + error
-                                                : std::string("build cancelled"));
-      if (result == BuildResult::kCancelled && g_interrupted) return kExitInterrupted;
-      return 1;
-    case BuildResult::kOk:
-      snapshots.kinds[kFullBuild] = now;
-      snapshots.kinds[kFirstPageBuild] = now;
-      break;
-    case BuildResult::kPreviewDone:
-      snapshots.kinds[kFirstPageBuild] = now;
-      break;
+  RecordBuildResult(g.doc(), ctx, now, result, request, env.clear_output, snapshots);
+  if (result == BuildResult::kFailed || result == BuildResult::kCancelled) {
+    if (RecordWorthKeeping(snapshots)) (void)(*store)->Write(snapshots);
+    PrintError(result == BuildResult::kFailed ? std::string(kCantGenerateGallery) + " " + error
+                                              : std::string("build cancelled"));
+    if (result == BuildResult::kCancelled && g_interrupted) return kExitInterrupted;
+    return 1;
   }
-  SaveOutputSizes(ctx, now, snapshots);
   snapshots.failed = StillFailed(failed_before, stats, ctx);
-  SaveMetadataTags(ctx, now, snapshots);
-  snapshots.overlay_texts = SaveOverlayTexts(g.doc().overlay_cache(),
-                                             static_cast<int>(g.doc().overlays().objects().size()));
   if (Status s = (*store)->Write(snapshots); !s) PrintError(s.message());
   g.AfterBuild(env);
 
-  std::string start_page =
-      ctx.output_folder + std::string(ctx.frames_used ? TextOf(ctx.settings.frames_page)
-                                                      : TextOf(ctx.settings.index_page));
+  std::string start_page = GalleryStartPage(ctx);
   const int shown = total - static_cast<int>(stats.failed_pictures.size());
   if (!opt.quiet) {
     std::printf("Built %d picture%s: %d files written in %.1f s\n%s\n", shown,

@@ -22,6 +22,8 @@ enum class NotificationKind : uint16_t {
   kStartupDone = 0x801d,    // value2 the startup flag
   // Ours: the list's order changed, so the sort menu shows no key.
   kSortKeyCleared = 0x8100,
+  // Ours: the build waits for the answer to "Overwrite existing file ?" (BuildRunner).
+  kOverwriteQuestion = 0x8101,
 };
 
 struct Notification {

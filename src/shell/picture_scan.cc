@@ -1,4 +1,4 @@
-#include "cli/picture_scan.h"
+#include "shell/picture_scan.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include "generator/driver/build_store.h"
 #include "platform/paths.h"
 
-namespace tamo::cli {
+namespace tamo {
 
 namespace fs = std::filesystem;
 
@@ -19,13 +19,12 @@ bool IsSupportedPicture(std::string_view path) {
                      [&](std::string_view e) { return EqualsIgnoreCase(ext, e); });
 }
 
-using SkipFolder = std::function<bool(const std::string& folder)>;
-
-static Status ScanInto(const fs::path& folder, bool recursive, const SkipFolder& skip,
-                       std::vector<std::string>& out) {
+static Status WalkInto(const fs::path& folder, bool recursive, const SkipFolder& skip,
+                       const std::stop_token& stop, const PictureWalk& walk) {
   std::error_code ec;
   std::vector<fs::path> files, folders;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (stop.stop_requested()) return Status::Ok();
     const fs::directory_entry& e = *it;
     std::string name = e.path().filename().string();
     std::error_code type_ec;
@@ -38,19 +37,36 @@ static Status ScanInto(const fs::path& folder, bool recursive, const SkipFolder&
   if (ec) return Error{"can't read folder " + folder.string() + ": " + ec.message()};
   std::sort(files.begin(), files.end());
   std::sort(folders.begin(), folders.end());
-  for (const fs::path& f : files) out.push_back(f.string());
+  if (walk.pictures && !files.empty()) {
+    std::vector<std::string> paths;
+    paths.reserve(files.size());
+    for (const fs::path& f : files) paths.push_back(f.string());
+    walk.pictures(std::move(paths));
+  }
   for (const fs::path& d : folders) {
+    if (stop.stop_requested()) return Status::Ok();
     if (HoldsBuildSnapshot(d.string()) || (skip && skip(d.string()))) continue;
-    if (Status s = ScanInto(d, recursive, skip, out); !s) return s;
+    if (Status s = WalkInto(d, recursive, skip, stop, walk); !s) return s;
+    if (walk.folder_done) walk.folder_done();
   }
   return Status::Ok();
+}
+
+Status WalkPictureFolder(const std::string& folder, bool recursive, const SkipFolder& skip,
+                         std::stop_token stop, const PictureWalk& walk) {
+  return WalkInto(folder, recursive, skip, stop, walk);
 }
 
 Result<std::vector<std::string>> ScanPictureFolder(const std::string& folder, bool recursive,
                                                    const SkipFolder& skip) {
   std::vector<std::string> out;
-  if (Status s = ScanInto(folder, recursive, skip, out); !s) return s.error();
+  PictureWalk walk;
+  walk.pictures = [&](std::vector<std::string> found) {
+    out.insert(out.end(), std::make_move_iterator(found.begin()),
+               std::make_move_iterator(found.end()));
+  };
+  if (Status s = WalkPictureFolder(folder, recursive, skip, {}, walk); !s) return s.error();
   return out;
 }
 
-}  // namespace tamo::cli
+}  // namespace tamo

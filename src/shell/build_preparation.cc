@@ -1,0 +1,79 @@
+#include "shell/build_preparation.h"
+
+#include "document/fixed_text.h"
+#include "generator/driver/prepare_context.h"
+#include "imaging/resize/image_settings.h"
+
+namespace tamo {
+
+Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx) {
+  const ImageSettings& is = doc.image_settings();
+  Size bounds = FullSizeBounds(is);
+  ImagePageValues image;
+  image.width_bound = bounds.width;
+  image.height_bound = bounds.height;
+  image.quality = is.quality;
+  image.use_background_color = is.use_background_color != 0;
+  image.background_color = is.background_color;
+  image.use_background_image = is.use_background_image != 0;
+  image.background_image = TextOf(is.background_image);
+  image.border = is.draw_border != 0;
+  image.border_width = is.border_width;
+  image.border_color = is.border_color;
+  image.navigation = &is.navigation;
+  return PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
+}
+
+BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLibrary* resampler) {
+  BuildEnvironment env;
+  const Preferences& p = doc.workspace().preferences();
+  env.resampler = resampler;
+  env.effects = doc.effects().Snapshot();
+  env.overlays = &doc.overlays();
+  env.overlay_cache = &doc.overlay_cache();
+  env.overwrite_mode = static_cast<OverwriteMode>(p.overwrite_mode);
+  env.resize_small = p.resize_small != 0;
+  // Clearing deletes only the files this gallery's builds recorded writing (env.written).
+  env.clear_output = p.clear_output != 0;
+  return env;
+}
+
+BuildSnapshot GallerySnapshot(GalleryDocument& doc, const BuildContext& ctx) {
+  return TakeSnapshot(ctx, doc.effects().Snapshot(), doc.overlays().Write(),
+                      doc.workspace().preferences().resize_small != 0);
+}
+
+void RecordBuildResult(GalleryDocument& doc, const BuildContext& ctx, const BuildSnapshot& now,
+                       BuildResult result, int request, bool clear_output, SnapshotFile& record) {
+  switch (result) {
+    case BuildResult::kFailed:
+    case BuildResult::kCancelled:
+      if (clear_output && (request & kBuildAll) == kBuildAll) {
+        record.kinds[kFullBuild].reset();  // the next changed-only build remakes everything
+        record.kinds[kFirstPageBuild].reset();
+      }
+      return;
+    case BuildResult::kOk:
+      record.kinds[kFullBuild] = now;
+      record.kinds[kFirstPageBuild] = now;
+      break;
+    case BuildResult::kPreviewDone:
+      record.kinds[kFirstPageBuild] = now;
+      break;
+  }
+  SaveOutputSizes(ctx, now, record);
+  SaveMetadataTags(ctx, now, record);
+  record.overlay_texts =
+      SaveOverlayTexts(doc.overlay_cache(), static_cast<int>(doc.overlays().objects().size()));
+}
+
+bool RecordWorthKeeping(const SnapshotFile& record) {
+  return !record.written.empty() || record.kinds[kFullBuild] || record.kinds[kFirstPageBuild];
+}
+
+std::string GalleryStartPage(const BuildContext& ctx) {
+  return ctx.output_folder + std::string(ctx.frames_used ? TextOf(ctx.settings.frames_page)
+                                                         : TextOf(ctx.settings.index_page));
+}
+
+}  // namespace tamo
