@@ -33,11 +33,13 @@ void RestorePreferencesAfterLoad(const PreferencesStore& store, Preferences* pre
 
 void MoveToFrontOfRecent(RecentWorkspaces* recent, std::string_view path) {
   if (path.empty()) return;
-  auto found = std::find(recent->begin(), recent->end(), path);
+  // A copy first: `path` may be a view of one of the entries that are about to move.
+  std::string kept(path);
+  auto found = std::find(recent->begin(), recent->end(), kept);
   // Entries before the path (or all but the last when it is new) move down one place.
   auto end = found == recent->end() ? recent->end() - 1 : found;
   std::move_backward(recent->begin(), end, end + 1);
-  recent->front() = std::string(path);
+  recent->front() = std::move(kept);
 }
 
 }  // namespace tamo

@@ -63,6 +63,9 @@ TEST(SessionStateTest, RecentListOrder) {
   EXPECT_EQ(recent, (RecentWorkspaces{"/3.gw", "/5.gw", "/4.gw", "/2.gw"}));
   MoveToFrontOfRecent(&recent, "/2.GW");  // another file on this file system
   EXPECT_EQ(recent, (RecentWorkspaces{"/2.GW", "/3.gw", "/5.gw", "/4.gw"}));
+  // The menu may hand over a view of an entry itself.
+  MoveToFrontOfRecent(&recent, recent[3]);
+  EXPECT_EQ(recent, (RecentWorkspaces{"/4.gw", "/2.GW", "/3.gw", "/5.gw"}));
 }
 
 }  // namespace
