@@ -3,52 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/url_path.h"
+
 namespace tamo {
 namespace {
-
-// RFC 3986 path characters that need no escape; '/' separates the folders.
-bool KeepsInPath(unsigned char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-    return true;
-  }
-  switch (c) {
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case '/':
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case ':':
-    case '@':
-      return true;
-    default:
-      return false;
-  }
-}
-
-void AppendEncoded(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (KeepsInPath(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0x0F];
-    }
-  }
-}
 
 std::string AbsoluteFolder(std::string_view folder) {
   std::string path(folder);
@@ -83,15 +41,15 @@ std::string HelpTopicUrl(std::string_view installation_folder, std::string_view 
     folder.clear();
   }
   std::string url = "file://";
-  AppendEncoded(url, folder);
+  url += EncodeUrlPath(folder);
   url += '/';
-  AppendEncoded(url, kHelpFolderName);
+  url += EncodeUrlPath(kHelpFolderName);
   url += '/';
-  AppendEncoded(url, HelpTopicPage(topic));
+  url += EncodeUrlPath(HelpTopicPage(topic));
   const std::string_view anchor = HelpTopicAnchor(topic);
   if (!anchor.empty()) {
     url += '#';
-    AppendEncoded(url, anchor);
+    url += EncodeUrlPath(anchor);
   }
   return url;
 }

@@ -3,30 +3,6 @@
 namespace tamo {
 namespace {
 
-bool KeptInUrlPath(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  switch (c) {
-    case '/':
-    case '-':
-    case '.':
-    case '_':
-    case '~':
-    case '!':
-    case '$':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case ';':
-    case '=':
-    case '@':
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The length of the valid UTF-8 sequence at `s[at]`, or 0 when the bytes there are not one
 // (overlong forms, surrogates and code points above U+10FFFF are not).
 size_t Utf8SequenceLength(std::string_view s, size_t at) {
@@ -57,23 +33,6 @@ size_t Utf8SequenceLength(std::string_view s, size_t at) {
 }
 
 }  // namespace
-
-std::string EncodeUrlPath(std::string_view path) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(path.size());
-  for (char ch : path) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    if (KeptInUrlPath(c)) {
-      out.push_back(ch);
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 0xF]);
-    }
-  }
-  return out;
-}
 
 std::string ScriptStringText(std::string_view text) {
   std::string out;

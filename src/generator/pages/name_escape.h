@@ -6,14 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace tamo {
+#include "platform/url_path.h"  // EncodeUrlPath, used with the escapes below
 
-// `path` percent-encoded as a URL path: "/" and the letters, digits and "-._~!$()*+,;=@"
-// stay, every other byte (UTF-8 bytes of non-ASCII letters included) becomes %XX. The result
-// holds nothing that HTML or a quoted script string treats specially, so it goes into an
-// attribute or a script string as it is; a ":" is encoded too, so that a name can never be
-// read as a scheme such as "javascript:".
-std::string EncodeUrlPath(std::string_view path);
+namespace tamo {
 
 // `text` for a quoted JavaScript string: quotes, backslashes, "<" and line ends (U+2028 and
 // U+2029 included) escaped, so a file name or label keeps its value and cannot end the string
