@@ -19,6 +19,19 @@ bool IsSupportedPicture(std::string_view path) {
                      [&](std::string_view e) { return EqualsIgnoreCase(ext, e); });
 }
 
+std::span<const PictureFileFilter> PictureFileFilters() {
+  static constexpr PictureFileFilter kFilters[] = {
+      {"All supported files ", "*.jpg;*.jpeg;*.jpe;*.bmp;*.gif;*.png;*.tif;*.tiff"},
+      {"JPEG (*.jpg,*.jpeg,*.jpe)", "*.jpg;*.jpeg;*.jpe"},
+      {"Windows Bitmap (*.bmp)", "*.bmp"},
+      {"Graphics Interchange Format (*.gif)", "*.gif"},
+      {"Portable Network Graphics (*.png)", "*.png"},
+      {"TIFF (*.tif)", "*.tif;*.tiff"},
+      {"All files (*.*)", "*.*"},
+  };
+  return kFilters;
+}
+
 static Status WalkInto(const fs::path& folder, bool recursive, const SkipFolder& skip,
                        const std::stop_token& stop, const PictureWalk& walk) {
   std::error_code ec;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -18,6 +19,16 @@ namespace tamo {
 
 // True when the file name has a supported picture extension.
 bool IsSupportedPicture(std::string_view path);
+
+// One entry of the open-file dialogs' filter list: its label and its ";"-separated patterns.
+struct PictureFileFilter {
+  std::string_view label;
+  std::string_view patterns;
+};
+
+// The filter list of Add Pictures and "Locate missing file": "All supported files " first,
+// then one entry per format, "All files (*.*)" last.
+std::span<const PictureFileFilter> PictureFileFilters();
 
 using SkipFolder = std::function<bool(const std::string& folder)>;
 

@@ -31,6 +31,26 @@ TEST(PictureScan, SupportedFilesByExtensionIgnoringCase) {
   }
 }
 
+// The dialogs' filter list agrees with the supported-file rule: every format's patterns are in
+// "All supported files " and name supported files.
+TEST(PictureScan, FilterListCoversTheSupportedFiles) {
+  auto filters = PictureFileFilters();
+  ASSERT_GE(filters.size(), 3u);
+  EXPECT_EQ(filters.front().label, "All supported files ");
+  EXPECT_EQ(filters.back().patterns, "*.*");
+  std::string all(filters.front().patterns);
+  for (size_t i = 1; i + 1 < filters.size(); ++i) {
+    std::string_view patterns = filters[i].patterns;
+    while (!patterns.empty()) {
+      size_t end = patterns.find(';');
+      std::string_view pattern = patterns.substr(0, end);
+      EXPECT_NE(all.find(pattern), std::string::npos) << pattern;
+      EXPECT_TRUE(IsSupportedPicture(std::string("x") + std::string(pattern.substr(1)))) << pattern;
+      patterns = end == std::string_view::npos ? "" : patterns.substr(end + 1);
+    }
+  }
+}
+
 TEST(FolderScanTexts, CountAndProgressLines) {
   EXPECT_EQ(FolderCountText(0), "Pictures were not found ");
   EXPECT_EQ(FolderCountText(1), "1 picture was  found");
