@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "cli/byte_size.h"
+#include "cli/option_parser.h"
 #include "cli/picture_scan.h"
 #include "cli/stored_preferences.h"
 #include "document/storage/document_file.h"
@@ -39,81 +40,142 @@ std::string InputName(const std::vector<std::string>& inputs) {
 
 }  // namespace
 
-Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
-  BuildOptions o;
-  int kinds = 0;
-  auto value = [&](int& i, std::string_view name) -> Result<std::string> {
-    if (i + 1 >= argc) return Error{"option " + std::string(name) + " needs a value"};
-    return std::string(argv[++i]);
-  };
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "-o" || a == "--output") {
-      Result<std::string> v = value(i, a);
-      if (!v.ok()) return v.error();
-      o.output = *v;
-    } else if (a == "-r" || a == "--recursive") {
+namespace {
+
+enum BuildOption {
+  kOutput,
+  kRecursive,
+  kRebuildAll,
+  kPagesOnly,
+  kImagesOnly,
+  kThumbnailsOnly,
+  kFirstPage,
+  kChanged,
+  kOverwrite,
+  kSet,
+  kSetList,
+  kJobs,
+  kMemoryLimit,
+  kOpen,
+  kQuiet,
+  kNoWait,
+  kJson,
+};
+
+constexpr OptionSpec kBuildOptions[] = {
+    {kOutput, "output", 'o', "a folder"},
+    {kRecursive, "recursive", 'r'},
+    {kRebuildAll, "rebuild-all"},
+    {kPagesOnly, "pages"},
+    {kImagesOnly, "images"},
+    {kThumbnailsOnly, "thumbnails"},
+    {kFirstPage, "first-page"},
+    {kChanged, "changed"},
+    {kOverwrite, "overwrite", 0, "always, never or ask"},
+    {kSet, "set", 0, "KEY=VALUE"},
+    {kSetList, "set-list"},
+    {kJobs, "jobs", 'j', "a number"},
+    {kMemoryLimit, "memory-limit", 0, "a size such as 4G"},
+    {kOpen, "open"},
+    {kQuiet, "quiet", 'q'},
+    {kNoWait, "no-wait"},
+    {kJson, "json"},
+};
+
+// Takes one option's value into `o`; `kinds` collects the build kinds asked for.
+Status TakeBuildOption(const ParsedOption& opt, BuildOptions& o, int& kinds) {
+  const std::string& v = opt.value;
+  switch (static_cast<BuildOption>(opt.id)) {
+    case kOutput:
+      if (v.empty()) return Error{"--output takes a folder, not an empty name"};
+      o.output = v;
+      break;
+    case kRecursive:
       o.recursive = true;
-    } else if (a == "--rebuild-all") {
+      break;
+    case kRebuildAll:
       kinds |= kBuildAll;
-    } else if (a == "--pages") {
+      break;
+    case kPagesOnly:
       kinds |= kBuildPages;
-    } else if (a == "--images") {
+      break;
+    case kImagesOnly:
       kinds |= kBuildImages;
-    } else if (a == "--thumbnails") {
+      break;
+    case kThumbnailsOnly:
       kinds |= kBuildThumbnails;
-    } else if (a == "--first-page") {
+      break;
+    case kFirstPage:
       kinds |= kBuildPreview;
-    } else if (a == "--changed") {
+      break;
+    case kChanged:
       o.changed_only = true;
-    } else if (a == "--overwrite") {
-      Result<std::string> v = value(i, a);
-      if (!v.ok()) return v.error();
-      if (*v == "always") {
+      break;
+    case kOverwrite:
+      if (v == "always") {
         o.overwrite = kOverwriteAlways;
-      } else if (*v == "never") {
+      } else if (v == "never") {
         o.overwrite = kOverwriteNever;
-      } else if (*v == "ask") {
+      } else if (v == "ask") {
         o.overwrite = kOverwriteAsk;
       } else {
-        return Error{"--overwrite takes always, never or ask, not '" + *v + "'"};
+        return Error{"--overwrite takes always, never or ask, not '" + v + "'"};
       }
-    } else if (a == "--set") {
-      Result<std::string> v = value(i, a);
-      if (!v.ok()) return v.error();
-      size_t eq = v->find('=');
+      break;
+    case kSet: {
+      size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0)
-        return Error{"--set takes KEY=VALUE, not '" + *v + "'"};
-      o.settings.emplace_back(v->substr(0, eq), v->substr(eq + 1));
-    } else if (a == "--set-list") {
-      o.set_list = true;
-    } else if (a == "-j" || a == "--jobs") {
-      Result<std::string> v = value(i, a);
-      if (!v.ok()) return v.error();
-      auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), o.jobs);
-      if (ec != std::errc() || end != v->data() + v->size() || o.jobs < 1 || o.jobs > 1024) {
-        return Error{"--jobs takes a number from 1 to 1024, not '" + *v + "'"};
-      }
-    } else if (a == "--memory-limit") {
-      Result<std::string> v = value(i, a);
-      if (!v.ok()) return v.error();
-      std::optional<uint64_t> bytes = ParseByteSize(*v);
-      if (!bytes) {
-        return Error{"--memory-limit takes a size such as 4G or 512M, not '" + *v + "'"};
-      }
-      o.memory_limit = *bytes;
-    } else if (a == "--open") {
-      o.open = true;
-    } else if (a == "-q" || a == "--quiet") {
-      o.quiet = true;
-    } else if (a == "--no-wait") {
-      o.no_wait = true;
-    } else if (a.starts_with("-") && a != "-") {
-      return Error{"unknown option '" + std::string(a) + "'"};
-    } else {
-      o.inputs.emplace_back(a);
+        return Error{"--set takes KEY=VALUE, not '" + v + "'"};
+      o.settings.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+      break;
     }
+    case kSetList:
+      o.set_list = true;
+      break;
+    case kJobs: {
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), o.jobs);
+      if (ec != std::errc() || end != v.data() + v.size() || o.jobs < 1 || o.jobs > 1024) {
+        return Error{"--jobs takes a number from 1 to 1024, not '" + v + "'"};
+      }
+      break;
+    }
+    case kMemoryLimit: {
+      std::optional<uint64_t> bytes = ParseByteSize(v);
+      if (!bytes) return Error{"--memory-limit takes a size such as 4G or 512M, not '" + v + "'"};
+      o.memory_limit = *bytes;
+      break;
+    }
+    case kOpen:
+      o.open = true;
+      break;
+    case kQuiet:
+      o.quiet = true;
+      break;
+    case kNoWait:
+      o.no_wait = true;
+      break;
+    case kJson:
+      o.json = true;
+      break;
   }
+  return {};
+}
+
+}  // namespace
+
+Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
+  ParsedArguments args = ParseArguments(argc, argv, kBuildOptions);
+  BuildOptions o;
+  if (args.help) {
+    o.help = true;
+    return o;
+  }
+  if (!args.error.empty()) return Error{args.error};
+  int kinds = 0;
+  for (const ParsedOption& opt : args.options) {
+    if (Status s = TakeBuildOption(opt, o, kinds); !s) return s.error();
+  }
+  o.inputs = std::move(args.operands);
   if (o.changed_only && (kinds & kBuildAll)) {
     return Error{
         "--changed decides itself what to build; leave out --pages, --images and the like"};

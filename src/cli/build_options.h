@@ -31,9 +31,11 @@ struct BuildOptions {
   bool open = false;
   bool quiet = false;
   bool no_wait = false;  // fail at once when another build is writing into the output folder
+  bool json = false;     // the summary as one JSON object on stdout
+  bool help = false;     // -h or --help: nothing else was taken
 };
 
-// Parses the arguments after "build". Errors are usage errors.
+// Parses the arguments after "build" (argv[0] is "build"). Errors are usage errors.
 Result<BuildOptions> ParseBuildOptions(int argc, char** argv);
 
 // Prints every setting name with its type, default and meaning.

@@ -19,14 +19,6 @@ int UsageError(std::string_view command, std::string_view message) {
   return 2;
 }
 
-bool WantsHelp(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "-h" || a == "--help") return true;
-  }
-  return false;
-}
-
 bool StderrIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 std::optional<std::string> AskTerminal(const char* prompt, bool hidden) {

@@ -1,4 +1,4 @@
-// Small helpers shared by the tamo-cli subcommands: error lines, help detection.
+// Small helpers shared by the tamo-cli subcommands: error lines, terminal questions.
 #pragma once
 
 #include <optional>
@@ -12,9 +12,6 @@ void PrintError(std::string_view message);
 
 // Prints "tamo-cli: <message>" and a hint to use --help; returns the bad-usage exit code 2.
 int UsageError(std::string_view command, std::string_view message);
-
-// True when any argument is -h or --help.
-bool WantsHelp(int argc, char** argv);
 
 // True when stderr is a terminal (progress bars only go there).
 bool StderrIsTerminal();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/build_options.h"
+#include "cli/build_summary.h"
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "cli/gallery_identity.h"
@@ -75,7 +76,12 @@ constexpr char kBuildHelp[] =
     "                        can't be started is reported; the exit code stays the build's)\n"
     "  --no-wait             fail at once when another build is writing into OUT (default:\n"
     "                        wait for it to finish)\n"
+    "  --json                print the summary as one JSON object on stdout (pictures, files\n"
+    "                        made and deleted, pictures left out and why, seconds, OUT, the\n"
+    "                        page to open); no other text goes to stdout\n"
     "  -q, --quiet           no progress bar and no summary\n\n"
+    "Options take their value as --output OUT, --output=OUT or -o OUT (-oOUT); short ones may\n"
+    "be bundled (-rq); '--' ends the options, for a FOLDER whose name starts with '-'.\n\n"
     "With the preference \"Clear output folder before build\" (preferences.clear_output, on by\n"
     "default), a build of pages, images and thumbnails first deletes the files that earlier\n"
     "builds of this gallery wrote into OUT; every other file there stays. What the builds wrote,\n"
@@ -151,13 +157,13 @@ std::string OpenInBrowser(const std::string& page) {
 }  // namespace
 
 int RunBuild(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) {
-    std::fputs(kBuildHelp, stdout);
-    return 0;
-  }
   Result<BuildOptions> parsed = ParseBuildOptions(argc, argv);
   if (!parsed.ok()) return UsageError("build", parsed.error().message);
   BuildOptions& opt = *parsed;
+  if (opt.help) {
+    std::fputs(kBuildHelp, stdout);
+    return 0;
+  }
   if (opt.set_list) {
     PrintSettingList(stdout);
     return 0;
@@ -171,11 +177,20 @@ int RunBuild(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
   mallopt(M_TOP_PAD, 16 << 20);
 
+  // With --json every end but bad usage leaves the summary on stdout.
+  BuildSummary summary;
+  auto finish = [&](int code) {
+    if (opt.json) std::fputs(BuildSummaryJson(summary).c_str(), stdout);
+    return code;
+  };
+  auto fail = [&](const std::string& message) {
+    PrintError(message);
+    summary.error = message;
+    return finish(1);
+  };
+
   Result<std::unique_ptr<CliGallery>> gallery = OpenGallery(opt);
-  if (!gallery.ok()) {
-    PrintError(gallery.error().message);
-    return 1;
-  }
+  if (!gallery.ok()) return fail(gallery.error().message);
   CliGallery& g = **gallery;
   for (const auto& [key, value] : opt.settings) {
     if (Status s = g.Set(key, value); !s) {
@@ -185,23 +200,22 @@ int RunBuild(int argc, char** argv) {
   }
 
   BuildContext ctx;
-  if (Status s = g.Prepare(ctx); !s) {
-    PrintError(s.message());
-    return 1;
-  }
+  if (Status s = g.Prepare(ctx); !s) return fail(s.message());
+  summary.output_folder = ctx.output_folder.substr(0, ctx.output_folder.size() - 1);
   // One build at a time writes into a folder: two at once would leave a mix of both.
   Result<std::unique_ptr<BuildStore>> store =
       BuildStore::Open(ctx.output_folder, !opt.no_wait, [&] {
         std::string folder = ctx.output_folder.substr(0, ctx.output_folder.size() - 1);
         if (!opt.quiet) PrintError("waiting for another build into " + folder);
       });
-  if (!store.ok()) {
-    PrintError(store.error().message);
-    return 1;
-  }
+  if (!store.ok()) return fail(store.error().message);
   SnapshotFile snapshots = (*store)->Read();
   const std::string gallery_id = GalleryIdentity(opt);
   WrittenFiles written(snapshots.written[gallery_id]);
+  // What earlier builds wrote that is still there, to count what this one deletes.
+  const std::vector<std::string> existed =
+      opt.json ? ExistingFiles(ctx.output_folder, snapshots.written[gallery_id])
+               : std::vector<std::string>{};
   // What the last run stamped on the images, so that a changed tag remakes the images it shows on.
   LoadOverlayTexts(snapshots.overlay_texts, g.doc().overlay_cache());
   const int kind = opt.request & kBuildPreview ? kFirstPageBuild : kFullBuild;
@@ -221,10 +235,7 @@ int RunBuild(int argc, char** argv) {
   if ((request & (kBuildImages | kBuildThumbnails)) || !g.doc().overlays().objects().empty() ||
       !failed_before.empty()) {
     Result<std::unique_ptr<ResamplerLibrary>> loaded = ResamplerLibrary::Load();
-    if (!loaded.ok()) {
-      PrintError(loaded.error().message);
-      return 1;
-    }
+    if (!loaded.ok()) return fail(loaded.error().message);
     resampler = std::move(loaded.value());
   }
 
@@ -272,6 +283,17 @@ int RunBuild(int argc, char** argv) {
   std::vector<PictureFailure> failed = g.rejected();
   failed.insert(failed.end(), stats.failed_pictures.begin(), stats.failed_pictures.end());
   PrintFailedPictures(failed, total + static_cast<int>(g.rejected().size()));
+  summary.seconds = seconds;
+  summary.images = stats.images_written;
+  summary.thumbnails = stats.thumbnails_written;
+  summary.pages = stats.pages_written;
+  summary.copied = stats.files_copied;
+  summary.pictures = total - static_cast<int>(stats.failed_pictures.size());
+  summary.failed = failed;
+  if (opt.json) {
+    summary.deleted =
+        static_cast<int>(existed.size() - ExistingFiles(ctx.output_folder, existed).size());
+  }
 
   // Every build keeps what it wrote, failed ones too: a later clearing deletes those files.
   snapshots.written[gallery_id] = written.List();
@@ -279,25 +301,29 @@ int RunBuild(int argc, char** argv) {
   RecordBuildResult(g.doc(), ctx, now, result, request, env.clear_output, snapshots);
   if (result == BuildResult::kFailed || result == BuildResult::kCancelled) {
     if (RecordWorthKeeping(snapshots)) (void)(*store)->Write(snapshots);
-    PrintError(result == BuildResult::kFailed ? std::string(kCantGenerateGallery) + " " + error
-                                              : std::string("build cancelled"));
-    if (result == BuildResult::kCancelled && g_interrupted) return kExitInterrupted;
-    return 1;
+    if (result == BuildResult::kFailed) {
+      return fail(std::string(kCantGenerateGallery) + " " + error);
+    }
+    PrintError("build cancelled");
+    summary.result = "cancelled";
+    return finish(g_interrupted ? kExitInterrupted : 1);
   }
   snapshots.failed = StillFailed(failed_before, stats, ctx);
   if (Status s = (*store)->Write(snapshots); !s) PrintError(s.message());
   g.AfterBuild(env);
 
   std::string start_page = GalleryStartPage(ctx);
-  const int shown = total - static_cast<int>(stats.failed_pictures.size());
-  if (!opt.quiet) {
+  summary.result = result == BuildResult::kPreviewDone ? "first-page" : "ok";
+  summary.start_page = start_page;
+  if (!opt.quiet && !opt.json) {
+    const int shown = summary.pictures;
     std::printf("Built %d picture%s: %d files written in %.1f s\n%s\n", shown,
                 shown == 1 ? "" : "s", stats.files_written(), seconds, start_page.c_str());
   }
   if (opt.open) {
     if (std::string why = OpenInBrowser(start_page); !why.empty()) PrintError(why);
   }
-  return failed.empty() ? 0 : 1;
+  return finish(failed.empty() ? 0 : 1);
 }
 
 }  // namespace tamo::cli

@@ -9,6 +9,7 @@
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "cli/text_output.h"
 #include "metadata/metadata_reader.h"
 #include "metadata/metadata_tags.h"
@@ -25,6 +26,7 @@ constexpr char kHelp[] =
     "              \"found\" and \"tags\" (all 35 tags, every value a string); a file that\n"
     "              cannot be opened has \"opened\": false and the reason in \"error\"\n"
     "  -h, --help  show this help\n"
+    "'--' ends the options, for a FILE whose name starts with '-'.\n"
     "\n"
     "Exit status: 0 when every file could be read (with or without metadata), 1 when a file\n"
     "cannot be opened, 2 on bad usage.\n";
@@ -95,25 +97,15 @@ std::string TextReport(const std::vector<FileTags>& files) {
 }  // namespace
 
 int RunMetadata(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) {
+  constexpr OptionSpec kOptions[] = {{0, "json"}};
+  ParsedArguments args = ParseArguments(argc, argv, kOptions);
+  if (args.help) {
     std::fputs(kHelp, stdout);
     return 0;
   }
-  bool json = false;
-  bool options_done = false;
-  std::vector<std::string> paths;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (!options_done && a == "--") {
-      options_done = true;
-    } else if (!options_done && a == "--json") {
-      json = true;
-    } else if (!options_done && a.size() > 1 && a[0] == '-') {
-      return UsageError("metadata", "unknown option '" + std::string(a) + "'");
-    } else {
-      paths.emplace_back(a);
-    }
-  }
+  if (!args.error.empty()) return UsageError("metadata", args.error);
+  const bool json = !args.options.empty();
+  const std::vector<std::string>& paths = args.operands;
   if (paths.empty()) return UsageError("metadata", "no picture files given");
 
   int status = 0;

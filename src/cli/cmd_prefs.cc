@@ -2,11 +2,14 @@
 // the same values the desktop program keeps. Every change is checked before any is written.
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "cli/stored_preferences.h"
 #include "document/storage/settings_keys.h"
 #include "document/storage/stored_ftp_settings.h"
@@ -52,13 +55,14 @@ int Show(const PreferencesStore& store) {
   return 0;
 }
 
-int Set(PreferencesStore& store, int argc, char** argv) {
-  if (argc < 3) return UsageError("prefs", "set needs KEY=VALUE");
+// `assignments` are the KEY=VALUE arguments after "set".
+int Set(PreferencesStore& store, std::span<const std::string> assignments) {
+  if (assignments.empty()) return UsageError("prefs", "set needs KEY=VALUE");
   auto doc = StoredDocument(store);
   if (!doc) return 1;
   bool preferences = false, ftp = false;
-  for (int i = 2; i < argc; ++i) {
-    std::string_view arg = argv[i];
+  for (const std::string& assignment : assignments) {
+    std::string_view arg = assignment;
     size_t eq = arg.find('=');
     if (eq == std::string_view::npos || eq == 0) {
       return UsageError("prefs", "set takes KEY=VALUE, not '" + std::string(arg) + "'");
@@ -92,17 +96,20 @@ int Set(PreferencesStore& store, int argc, char** argv) {
 }  // namespace
 
 int RunPrefs(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) {
+  ParsedArguments args = ParseArguments(argc, argv, {});
+  if (args.help) {
     std::fputs(kPrefsHelp, stdout);
     return 0;
   }
+  if (!args.error.empty()) return UsageError("prefs", args.error);
+  const std::vector<std::string>& operands = args.operands;
   PreferencesStore store;
-  std::string_view action = argc > 1 ? argv[1] : "show";
+  std::string_view action = operands.empty() ? "show" : operands.front();
   if (action == "show") {
-    if (argc > 2) return UsageError("prefs", "show takes no arguments");
+    if (operands.size() > 1) return UsageError("prefs", "show takes no arguments");
     return Show(store);
   }
-  if (action == "set") return Set(store, argc, argv);
+  if (action == "set") return Set(store, std::span(operands).subspan(1));
   return UsageError("prefs", "unknown action '" + std::string(action) + "' (show or set)");
 }
 

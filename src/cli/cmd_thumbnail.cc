@@ -12,6 +12,7 @@
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/effects/make_thumbnail.h"
 #include "imaging/encode/jpeg_encoder.h"
@@ -35,6 +36,7 @@ constexpr char kHelp[] =
     "  --highlighted        make the highlighted (mouse-over) thumbnail instead of the normal one\n"
     "  --rotate N           turn the picture N quarter turns clockwise first (0-3)\n"
     "  -h, --help           show this help\n"
+    "Values go as --output FILE, --output=FILE, -o FILE or -oFILE; '--' ends the options.\n"
     "\n"
     "Prints the thumbnail's size and file size. Exit status: 0 written, 1 the picture cannot\n"
     "be read or the thumbnail cannot be written, 2 on bad usage.\n";
@@ -58,40 +60,43 @@ Status ApplyThumbnailPreset(const std::string& preset, EffectSettings& settings)
 }  // namespace
 
 int RunThumbnail(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) {
+  enum { kOutput, kPreset, kHighlighted, kRotate };
+  constexpr OptionSpec kOptions[] = {
+      {kOutput, "output", 'o', "a file name"},
+      {kPreset, "preset", 0, "a name or a file"},
+      {kHighlighted, "highlighted"},
+      {kRotate, "rotate", 0, "0, 1, 2 or 3"},
+  };
+  ParsedArguments args = ParseArguments(argc, argv, kOptions);
+  if (args.help) {
     std::fputs(kHelp, stdout);
     return 0;
   }
+  if (!args.error.empty()) return UsageError(kName, args.error);
   ThumbnailRequest request;
   std::string preset;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "-o" || a == "--output") {
-      const char* v = value();
-      if (!v) return UsageError(kName, "option " + std::string(a) + " needs a file name");
-      request.output_path = v;
-    } else if (a == "--preset") {
-      const char* v = value();
-      if (!v) return UsageError(kName, "option --preset needs a name or a file");
-      preset = v;
-    } else if (a == "--highlighted") {
-      request.highlighted = true;
-    } else if (a == "--rotate") {
-      const char* v = value();
-      std::string_view s = v ? v : "";
-      if (s.size() != 1 || s[0] < '0' || s[0] > '3') {
-        return UsageError(kName, "--rotate takes 0, 1, 2 or 3 quarter turns");
-      }
-      request.quarter_turns = s[0] - '0';
-    } else if (!a.empty() && a[0] == '-') {
-      return UsageError(kName, "unknown option '" + std::string(a) + "'");
-    } else if (request.picture.empty()) {
-      request.picture = std::string(a);
-    } else {
-      return UsageError(kName, "only one picture at a time");
+  for (const ParsedOption& opt : args.options) {
+    const std::string& v = opt.value;
+    switch (opt.id) {
+      case kOutput:
+        request.output_path = v;
+        break;
+      case kPreset:
+        preset = v;
+        break;
+      case kHighlighted:
+        request.highlighted = true;
+        break;
+      case kRotate:
+        if (v.size() != 1 || v[0] < '0' || v[0] > '3') {
+          return UsageError(kName, "--rotate takes 0, 1, 2 or 3 quarter turns");
+        }
+        request.quarter_turns = v[0] - '0';
+        break;
     }
   }
+  if (args.operands.size() > 1) return UsageError(kName, "only one picture at a time");
+  if (!args.operands.empty()) request.picture = args.operands.front();
   if (request.picture.empty()) return UsageError(kName, "no picture given");
   if (request.output_path.empty()) return UsageError(kName, "no output file given (-o OUT.jpg)");
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/cli_util.h"
+#include "cli/option_parser.h"
 #include "cli/upload_command.h"
 #include "cli/upload_plan.h"
 #include "document/storage/document_file.h"
@@ -51,7 +52,8 @@ constexpr std::string_view kUsage =
     "  --remote-dir D        folder on the server, relative to the login folder\n"
     "  --passive, --active   FTP mode (default active, as a new workspace)\n"
     "  --overwrite MODE      existing remote files: ask (default), all, none\n"
-    "  -h, --help            show this help\n\n"
+    "  -h, --help            show this help\n"
+    "Values go as --server HOST or --server=HOST; '--' ends the options.\n\n"
     "Without --password-stdin the password comes from the secret store when it is remembered,\n"
     "else it is asked for on the terminal. Exit code 0 only when every file was sent.\n";
 
@@ -70,56 +72,81 @@ struct Options {
   bool remember = false;
 };
 
-std::optional<std::string> ParseArgs(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto value = [&](std::string& out) -> bool {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--folder") {
-      if (!value(o.folder)) return "--folder needs a folder";
-    } else if (a == "--subfolder") {
-      if (!value(v)) return "--subfolder needs a name";
-      o.subfolders.push_back(v);
-    } else if (a == "--server") {
-      if (!value(v)) return "--server needs a host name";
-      o.server = v;
-    } else if (a == "--user") {
-      if (!value(v)) return "--user needs a name";
-      o.user = v;
-    } else if (a == "--remote-dir") {
-      if (!value(v)) return "--remote-dir needs a folder";
-      o.remote_dir = v;
-    } else if (a == "--port") {
-      if (!value(v)) return "--port needs a number";
-      unsigned p = 0;
-      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), p);
-      if (ec != std::errc() || end != v.data() + v.size() || p > 65535) {
-        return "--port takes a number from 0 to 65535";
+enum UploadOption {
+  kFolder,
+  kSubfolder,
+  kServer,
+  kPort,
+  kUser,
+  kPasswordStdin,
+  kRememberPassword,
+  kRemoteDir,
+  kPassive,
+  kActive,
+  kOverwrite,
+};
+
+constexpr OptionSpec kUploadOptions[] = {
+    {kFolder, "folder", 0, "a folder"},
+    {kSubfolder, "subfolder", 0, "a name"},
+    {kServer, "server", 0, "a host name"},
+    {kPort, "port", 0, "a number"},
+    {kUser, "user", 0, "a name"},
+    {kPasswordStdin, "password-stdin"},
+    {kRememberPassword, "remember-password"},
+    {kRemoteDir, "remote-dir", 0, "a folder"},
+    {kPassive, "passive"},
+    {kActive, "active"},
+    {kOverwrite, "overwrite", 0, "ask, all or none"},
+};
+
+// Takes the options and operands; a usage error comes back as its message.
+std::optional<std::string> TakeArgs(const ParsedArguments& args, Options& o) {
+  for (const ParsedOption& opt : args.options) {
+    const std::string& v = opt.value;
+    switch (static_cast<UploadOption>(opt.id)) {
+      case kFolder:
+        o.folder = v;
+        break;
+      case kSubfolder:
+        o.subfolders.push_back(v);
+        break;
+      case kServer:
+        o.server = v;
+        break;
+      case kUser:
+        o.user = v;
+        break;
+      case kRemoteDir:
+        o.remote_dir = v;
+        break;
+      case kPort: {
+        unsigned p = 0;
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), p);
+        if (ec != std::errc() || end != v.data() + v.size() || p > 65535) {
+          return "--port takes a number from 0 to 65535";
+        }
+        o.port = static_cast<uint16_t>(p);
+        break;
       }
-      o.port = static_cast<uint16_t>(p);
-    } else if (a == "--passive" || a == "--active") {
-      o.passive = a == "--passive";
-    } else if (a == "--overwrite") {
-      if (!value(v) || (v != "ask" && v != "all" && v != "none")) {
-        return "--overwrite takes ask, all or none";
-      }
-      o.overwrite = v;
-    } else if (a == "--password-stdin") {
-      o.password_stdin = true;
-    } else if (a == "--remember-password") {
-      o.remember = true;
-    } else if (!a.empty() && a[0] == '-') {
-      return "unknown option '" + std::string(a) + "'";
-    } else if (o.workspace.empty()) {
-      o.workspace = a;
-    } else {
-      return "more than one workspace given";
+      case kPassive:
+      case kActive:
+        o.passive = opt.id == kPassive;
+        break;
+      case kOverwrite:
+        if (v != "ask" && v != "all" && v != "none") return "--overwrite takes ask, all or none";
+        o.overwrite = v;
+        break;
+      case kPasswordStdin:
+        o.password_stdin = true;
+        break;
+      case kRememberPassword:
+        o.remember = true;
+        break;
     }
   }
+  if (args.operands.size() > 1) return "more than one workspace given";
+  if (!args.operands.empty()) o.workspace = args.operands.front();
   if (o.workspace.empty() && o.folder.empty()) return "give a workspace or --folder";
   if (HasExtension(o.workspace, ".gs") && o.folder.empty()) {
     return "a settings file holds no output folder: give the gallery's --folder too";
@@ -348,12 +375,14 @@ int Upload(UploadRequest request) {
 }  // namespace
 
 int RunUploadCommand(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) {
+  ParsedArguments args = ParseArguments(argc, argv, kUploadOptions);
+  if (args.help) {
     std::fputs(std::string(kUsage).c_str(), stdout);
     return 0;
   }
+  if (!args.error.empty()) return UsageError("upload", args.error);
   Options options;
-  if (auto error = ParseArgs(argc, argv, options)) return UsageError("upload", *error);
+  if (auto error = TakeArgs(args, options)) return UsageError("upload", *error);
   UploadPlan plan;
   std::string kept_password;
   std::optional<std::string> planned =

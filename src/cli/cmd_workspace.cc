@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/cli_util.h"
 #include "cli/commands.h"
+#include "cli/option_parser.h"
 #include "cli/picture_scan.h"
 #include "cli/progress_bar.h"
 #include "cli/stored_preferences.h"
@@ -107,7 +110,22 @@ int Save(GalleryDocument& doc, const std::string& path) {
   return 0;
 }
 
-bool IsOption(std::string_view arg) { return arg.size() > 1 && arg[0] == '-'; }
+// The arguments of a command: its options, or the help or usage error to end it with.
+struct CommandLine {
+  ParsedArguments args;
+  std::optional<int> exit;  // set: the command ends with this code
+};
+
+CommandLine Parse(std::string_view command, const char* help, int argc, char** argv,
+                  std::span<const OptionSpec> specs = {}) {
+  CommandLine c{ParseArguments(argc, argv, specs), std::nullopt};
+  if (c.args.help) {
+    c.exit = Help(help);
+  } else if (!c.args.error.empty()) {
+    c.exit = UsageError(command, c.args.error);
+  }
+  return c;
+}
 
 // Adds pictures and the pictures of folders; prints one line per problem. Returns false when
 // something could not be added.
@@ -249,27 +267,21 @@ int FindPicture(const PictureList& pictures, const std::string& arg) {
 }  // namespace
 
 int RunNew(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return Help(kNewHelp);
+  enum { kStyle, kRecursive, kForce };
+  constexpr OptionSpec kOptions[] = {
+      {kStyle, "style", 0, "a style name"}, {kRecursive, "recursive", 'r'}, {kForce, "force"}};
+  CommandLine line = Parse("new", kNewHelp, argc, argv, kOptions);
+  if (line.exit) return *line.exit;
   std::string path, style;
   bool recursive = false, force = false;
-  std::vector<std::string> items;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--style") {
-      if (++i >= argc) return UsageError("new", "--style needs a style name");
-      style = argv[i];
-    } else if (a == "-r" || a == "--recursive") {
-      recursive = true;
-    } else if (a == "--force") {
-      force = true;
-    } else if (IsOption(a)) {
-      return UsageError("new", "unknown option '" + std::string(a) + "'");
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      items.emplace_back(a);
-    }
+  for (const ParsedOption& opt : line.args.options) {
+    if (opt.id == kStyle) style = opt.value;
+    recursive |= opt.id == kRecursive;
+    force |= opt.id == kForce;
   }
+  std::vector<std::string>& operands = line.args.operands;
+  if (!operands.empty()) path = operands.front();
+  std::vector<std::string> items(operands.begin() + (operands.empty() ? 0 : 1), operands.end());
   if (path.empty()) return UsageError("new", "missing WORKSPACE.gw");
   std::error_code ec;
   if (!force && fs::exists(path, ec)) {
@@ -312,22 +324,13 @@ int RunNew(int argc, char** argv) {
 }
 
 int RunAdd(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return Help(kAddHelp);
-  std::string path;
-  bool recursive = false;
-  std::vector<std::string> items;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "-r" || a == "--recursive") {
-      recursive = true;
-    } else if (IsOption(a)) {
-      return UsageError("add", "unknown option '" + std::string(a) + "'");
-    } else if (path.empty()) {
-      path = a;
-    } else {
-      items.emplace_back(a);
-    }
-  }
+  constexpr OptionSpec kOptions[] = {{0, "recursive", 'r'}};
+  CommandLine line = Parse("add", kAddHelp, argc, argv, kOptions);
+  if (line.exit) return *line.exit;
+  const bool recursive = !line.args.options.empty();
+  std::vector<std::string>& operands = line.args.operands;
+  std::string path = operands.empty() ? std::string() : operands.front();
+  std::vector<std::string> items(operands.begin() + (operands.empty() ? 0 : 1), operands.end());
   if (path.empty() || items.empty()) return UsageError("add", "missing WORKSPACE.gw or pictures");
   if (KindOf(path) == DocumentKind::kSettings) {
     return UsageError("add", path + " is a settings file: it holds no pictures");
@@ -352,19 +355,15 @@ int RunAdd(int argc, char** argv) {
 }
 
 int RunShow(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return Help(kShowHelp);
-  std::string path;
-  bool json = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    if (a == "--json") {
-      json = true;
-    } else if (IsOption(a) || !path.empty()) {
-      return UsageError("show", "unexpected argument '" + std::string(a) + "'");
-    } else {
-      path = a;
-    }
+  constexpr OptionSpec kOptions[] = {{0, "json"}};
+  CommandLine line = Parse("show", kShowHelp, argc, argv, kOptions);
+  if (line.exit) return *line.exit;
+  const bool json = !line.args.options.empty();
+  const std::vector<std::string>& operands = line.args.operands;
+  if (operands.size() > 1) {
+    return UsageError("show", "unexpected argument '" + operands[1] + "'");
   }
+  std::string path = operands.empty() ? std::string() : operands.front();
   if (path.empty()) return UsageError("show", "missing WORKSPACE.gw");
   auto doc = OpenWorkspace(path);
   if (!doc) return 1;
@@ -373,15 +372,17 @@ int RunShow(int argc, char** argv) {
 }
 
 int RunSet(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return Help(kSetHelp);
-  if (argc < 3) return UsageError("set", "missing WORKSPACE.gw or KEY=VALUE");
-  std::string path = argv[1];
+  CommandLine line = Parse("set", kSetHelp, argc, argv);
+  if (line.exit) return *line.exit;
+  const std::vector<std::string>& operands = line.args.operands;
+  if (operands.size() < 2) return UsageError("set", "missing WORKSPACE.gw or KEY=VALUE");
+  const std::string& path = operands.front();
   auto doc = OpenWorkspace(path);
   if (!doc) return 1;
-  for (int i = 2; i < argc; ++i) {
+  for (size_t i = 1; i < operands.size(); ++i) {
     // A file's copy of the preferences is never read back: the user's own always win.
-    if (std::string_view(argv[i]).starts_with(kPreferencesKeyPrefix)) {
-      std::string_view key(argv[i]);
+    if (std::string_view(operands[i]).starts_with(kPreferencesKeyPrefix)) {
+      std::string_view key(operands[i]);
       key = key.substr(0, key.find('='));
       PrintError(std::string(key) +
                  ": preferences are not kept in workspace or settings files but in " +
@@ -389,7 +390,7 @@ int RunSet(int argc, char** argv) {
                  std::string(key.substr(kPreferencesKeyPrefix.size())) + "=VALUE'");
       return 2;
     }
-    if (Status s = ApplySettingAssignment(*doc, argv[i]); !s.ok()) {
+    if (Status s = ApplySettingAssignment(*doc, operands[i]); !s.ok()) {
       PrintError(s.message());
       return 2;
     }
@@ -398,36 +399,36 @@ int RunSet(int argc, char** argv) {
 }
 
 int RunCaption(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return Help(kCaptionHelp);
-  std::vector<std::string> positional;
+  enum { kShort, kLong, kLink, kText };
+  constexpr OptionSpec kOptions[] = {{kShort, "short", 0, "a text"},
+                                     {kLong, "long", 0, "a text"},
+                                     {kLink, "link", 0, "an address"},
+                                     {kText, "text", 0, "N=TEXT"}};
+  CommandLine line = Parse("caption", kCaptionHelp, argc, argv, kOptions);
+  if (line.exit) return *line.exit;
+  const std::vector<std::string>& positional = line.args.operands;
   std::optional<std::string> short_caption, long_caption, link;
   std::vector<std::pair<int, std::string>> texts;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
-    auto value = [&](std::optional<std::string>& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    if (a == "--short") {
-      if (!value(short_caption)) return UsageError("caption", "--short needs a text");
-    } else if (a == "--long") {
-      if (!value(long_caption)) return UsageError("caption", "--long needs a text");
-    } else if (a == "--link") {
-      if (!value(link)) return UsageError("caption", "--link needs an address");
-    } else if (a == "--text") {
-      std::optional<std::string> t;
-      if (!value(t)) return UsageError("caption", "--text needs N=TEXT");
-      size_t eq = t->find('=');
-      int n = eq == std::string::npos ? 0 : std::atoi(t->substr(0, eq).c_str());
-      if (n < 1 || n > kMaxCustomTexts) {
-        return UsageError("caption", "--text takes N=TEXT with N from 1 to 20");
+  for (const ParsedOption& opt : line.args.options) {
+    switch (opt.id) {
+      case kShort:
+        short_caption = opt.value;
+        break;
+      case kLong:
+        long_caption = opt.value;
+        break;
+      case kLink:
+        link = opt.value;
+        break;
+      case kText: {
+        size_t eq = opt.value.find('=');
+        int n = eq == std::string::npos ? 0 : std::atoi(opt.value.substr(0, eq).c_str());
+        if (n < 1 || n > kMaxCustomTexts) {
+          return UsageError("caption", "--text takes N=TEXT with N from 1 to 20");
+        }
+        texts.emplace_back(n, opt.value.substr(eq + 1));
+        break;
       }
-      texts.emplace_back(n, t->substr(eq + 1));
-    } else if (IsOption(a)) {
-      return UsageError("caption", "unknown option '" + std::string(a) + "'");
-    } else {
-      positional.emplace_back(a);
     }
   }
   if (positional.size() != 2) return UsageError("caption", "expected WORKSPACE.gw and PICTURE");
@@ -461,8 +462,11 @@ int RunCaption(int argc, char** argv) {
 }
 
 int RunStyles(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return Help(kStylesHelp);
-  if (argc > 1) return UsageError("styles", "unexpected argument '" + std::string(argv[1]) + "'");
+  CommandLine line = Parse("styles", kStylesHelp, argc, argv);
+  if (line.exit) return *line.exit;
+  if (!line.args.operands.empty()) {
+    return UsageError("styles", "unexpected argument '" + line.args.operands.front() + "'");
+  }
   for (const StyleEntry& s : ListStyles(InstallationFolder(), UserDataFolder())) {
     std::printf("%s\t%s\t%s\n", s.name.c_str(), s.path.c_str(),
                 s.preview_path.empty() ? "-" : s.preview_path.c_str());
@@ -471,14 +475,18 @@ int RunStyles(int argc, char** argv) {
 }
 
 int RunRelocate(int argc, char** argv) {
-  if (WantsHelp(argc, argv)) return Help(kRelocateHelp);
-  if (argc != 4) return UsageError("relocate", "expected WORKSPACE.gw OLD_PREFIX NEW_PREFIX");
-  std::string path = argv[1];
-  std::string_view old_prefix = argv[2];
+  CommandLine line = Parse("relocate", kRelocateHelp, argc, argv);
+  if (line.exit) return *line.exit;
+  const std::vector<std::string>& operands = line.args.operands;
+  if (operands.size() != 3) {
+    return UsageError("relocate", "expected WORKSPACE.gw OLD_PREFIX NEW_PREFIX");
+  }
+  const std::string& path = operands[0];
+  std::string_view old_prefix = operands[1];
   if (old_prefix.empty()) return UsageError("relocate", "OLD_PREFIX is empty");
   auto doc = OpenWorkspace(path);
   if (!doc) return 1;
-  auto moved = RelocatePictures(doc->workspace().pictures(), old_prefix, argv[3]);
+  auto moved = RelocatePictures(doc->workspace().pictures(), old_prefix, operands[2]);
   if (!moved.ok()) {
     PrintError(moved.error().message);
     return 1;
