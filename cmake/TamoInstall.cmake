@@ -9,7 +9,8 @@ install(TARGETS tamo-cli tamo-cli-upload RUNTIME DESTINATION "${CMAKE_INSTALL_BI
 install(DIRECTORY "${TAMO_STAGE_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/tamo"
         USE_SOURCE_PERMISSIONS)
 
-set(TAMO_MAN_PAGES "${PROJECT_SOURCE_DIR}/data/man/tamo-cli.1")
+set(TAMO_MAN_PAGES "${PROJECT_SOURCE_DIR}/data/man/tamo-cli.1"
+                   "${PROJECT_SOURCE_DIR}/data/man/tamo.1")
 foreach(page IN LISTS TAMO_MAN_PAGES)
   if(EXISTS "${page}")
     install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")

@@ -19,6 +19,12 @@ _tamo_cli_files() {
 _tamo_cli() {
   local cur=${COMP_WORDS[COMP_CWORD]}
   local prev=${COMP_WORDS[COMP_CWORD-1]}
+  # bash splits "--opt=value" at the '=': complete the value of --opt.
+  if [[ $cur == = ]]; then
+    cur=""
+  elif [[ $prev == = && $COMP_CWORD -gt 2 ]]; then
+    prev=${COMP_WORDS[COMP_CWORD-2]}
+  fi
   local commands="build new add show set caption relocate styles prefs metadata thumbnail upload"
   COMPREPLY=()
 
@@ -31,7 +37,8 @@ _tamo_cli() {
   case $command in
     build)
       options="--output --recursive --rebuild-all --changed --pages --images --thumbnails
-               --first-page --overwrite --set --set-list --jobs --memory-limit --open --no-wait --quiet --help"
+               --first-page --overwrite --set --set-list --jobs --memory-limit --open --no-wait --json
+               --quiet --help"
       case $prev in
         -o|--output) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --overwrite) COMPREPLY=($(compgen -W "always never ask" -- "$cur")); return ;;
@@ -82,7 +89,12 @@ _tamo_cli() {
       esac ;;
   esac
 
-  if [[ $cur == -* ]]; then
+  # After "--" every word is a file, whatever its name.
+  local i after_options=0
+  for ((i = 2; i < COMP_CWORD; i++)); do
+    [[ ${COMP_WORDS[i]} == -- ]] && after_options=1
+  done
+  if [[ $cur == -* && $after_options -eq 0 ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
     return
   fi

@@ -22,6 +22,9 @@ prefix=$work/prefix
 for f in bitmaps.dat default.gs fd.gs lake.jpg templates/t_index.htm; do
   [ -e "$prefix/share/tamo/$f" ] || fail "no share/tamo/$f"
 done
+for page in tamo-cli.1 tamo.1; do
+  [ -s "$prefix/share/man/man1/$page" ] || fail "no share/man/man1/$page"
+done
 
 # The desktop pieces: help pages, the MIME package, the icon theme's sizes, and the launcher
 # with the program once it is built.
