@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   for (const Command& c : kCommands) {
     if (c.name == first) return c.run(argc - 1, argv + 1);
   }
-  PrintError("unknown command '" + std::string(first) + "'");
+  PrintError((first.starts_with("-") ? "unknown option '" : "unknown command '") +
+             std::string(first) + "'");
   std::fprintf(stderr, "Try 'tamo-cli --help'.\n");
   return 2;
 }

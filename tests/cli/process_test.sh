@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# tamo-cli as a process: Ctrl-C ends a build with 130 and complete files; --open starts the
-# browser detached, keeps its output out of the terminal and reports a missing xdg-open in one
-# line without changing the build's exit code.
+# tamo-cli as a process: Ctrl-C ends a build with 130, complete files and a summary that says
+# so; --open starts the browser detached, keeps its output out of the terminal and reports a
+# missing xdg-open in one line without changing the build's exit code.
 set -euo pipefail
 cli=$1
 samples=$2
@@ -16,7 +16,7 @@ picture=$(ls "$samples"/*.jpg | head -n 1)
 for i in $(seq -w 1 300); do cp "$picture" "$work/pictures/p$i.jpg"; done
 
 # Ctrl-C once the build is making pictures (the handler is in place by then).
-"$cli" build "$work/pictures" -o "$work/out" -j 1 -q 2>"$work/err" &
+"$cli" build "$work/pictures" -o "$work/out" -j 1 -q --json >"$work/summary.json" 2>"$work/err" &
 pid=$!
 for _ in $(seq 1 200); do
   [ -n "$(ls "$work/out/images" 2>/dev/null)" ] && break
@@ -29,6 +29,8 @@ code=$?
 set -e
 [ "$code" -eq 130 ] || fail "Ctrl-C gave exit code $code, not 130"
 grep -q "build cancelled" "$work/err" || fail "no 'build cancelled' line: $(cat "$work/err")"
+/usr/bin/python3 -c 'import json, sys; s = json.load(open(sys.argv[1])); sys.exit(s["result"] != "cancelled" or s["start_page"] is not None)' "$work/summary.json" ||
+  fail "the summary of the stopped build: $(cat "$work/summary.json")"
 made=$(ls "$work/out/images" | wc -l)
 [ "$made" -lt 300 ] || fail "the build was not stopped ($made images)"
 for f in "$work/out/images"/*.jpg; do
