@@ -104,7 +104,7 @@ int RunPrefs(int argc, char** argv) {
   if (!args.error.empty()) return UsageError("prefs", args.error);
   const std::vector<std::string>& operands = args.operands;
   PreferencesStore store;
-  std::string_view action = operands.empty() ? "show" : operands.front();
+  const std::string action = operands.empty() ? "show" : operands.front();
   if (action == "show") {
     if (operands.size() > 1) return UsageError("prefs", "show takes no arguments");
     return Show(store);
