@@ -15,7 +15,15 @@ namespace tamo {
 MissingFileAnswer AskMissingFileDialog(QWidget* owner, const std::string& missing);
 
 // The picture loader's AskMissingFile: called on the loader's thread, it shows the question on
-// the user interface thread and waits for the answer. `owner` must outlive the loader.
+// `owner`'s thread and waits for the answer (called on that thread itself, it simply asks).
+// Once `owner` is gone, or after CancelMissingFileQuestions(owner), it answers "Ignore" at once.
 AskMissingFile MissingFileAsker(QWidget* owner);
+
+// Answers "Ignore" to a question the loader is waiting for (closing it when it is shown) and to
+// every later one of the askers MissingFileAsker(owner) has made so far (a later
+// MissingFileAsker(owner) asks again). Call it on the user interface thread before
+// stopping the loader there: Stop() waits for the loader, and a loader waiting for an answer
+// that the blocked user interface thread would give never ends.
+void CancelMissingFileQuestions(QWidget* owner);
 
 }  // namespace tamo

@@ -8,9 +8,10 @@
 #include <QString>
 
 class QLabel;
-class QPushButton;
 
 namespace tamo {
+
+class TButton;
 
 class ReadingDialog : public QDialog {
   Q_OBJECT
@@ -23,6 +24,8 @@ class ReadingDialog : public QDialog {
   void SetProgressText(const QString& line);
   // True once "Abort" was pressed (or the dialog closed by the window manager or Esc).
   bool aborted() const { return aborted_; }
+  // Ends the dialog once the work is over: exec() returns.
+  void Finish();
 
  signals:
   void abortRequested();
@@ -33,7 +36,7 @@ class ReadingDialog : public QDialog {
  private:
   QLabel* text_ = nullptr;
   QLabel* progress_ = nullptr;
-  QPushButton* abort_ = nullptr;
+  TButton* abort_ = nullptr;
   bool aborted_ = false;
 };
 
