@@ -14,6 +14,7 @@ namespace tamo {
 ReadingDialog::ReadingDialog(QWidget* owner, const QString& text) : QDialog(owner) {
   setWindowTitle(QStringLiteral("Reading"));
   setModal(true);
+  setObjectName(QStringLiteral("reading"));
   ApplyDialogLook(this);
   const double s = UiScale(owner ? owner : this);
   auto* layout = new QVBoxLayout(this);
