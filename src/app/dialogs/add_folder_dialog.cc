@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <memory>
 
 #include "app/dialogs/dialog_kit.h"
 #include "app/dialogs/reading_dialog.h"
@@ -78,10 +80,22 @@ class AddFolderBrowser : public QDialog {
     if (!start_folder.empty() && QFileInfo(FromUtf8(start_folder)).isDir()) {
       const QModelIndex start = model_->index(FromUtf8(start_folder));
       tree_->setCurrentIndex(start);
-      tree_->scrollTo(start);
       tree_->expand(start);
+      tree_->setFocus();
+      // The model reads folders on a thread of its own: the start folder can be scrolled to
+      // once its parent has been read.
+      const QString parent = QFileInfo(FromUtf8(start_folder)).absolutePath();
+      auto scrolled = std::make_shared<QMetaObject::Connection>();
+      *scrolled =
+          connect(model_, &QFileSystemModel::directoryLoaded, this,
+                  [this, parent, scrolled](const QString& loaded) {
+                    tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+                    if (QFileInfo(loaded).absoluteFilePath() == parent) disconnect(*scrolled);
+                  });
+    } else {
+      // The tree would choose its first folder on taking the focus; nothing is chosen yet.
+      cancel->setFocus();
     }
-    tree_->setFocus();
   }
 
   ~AddFolderBrowser() override { counter_.Stop(); }
