@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -21,6 +22,14 @@
 
 namespace tamo {
 namespace {
+
+// The first name of the file name box: the first of its quoted names, or all of it.
+QString FirstName(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (!trimmed.startsWith(QLatin1Char('"'))) return trimmed;
+  const qsizetype end = trimmed.indexOf(QLatin1Char('"'), 1);
+  return end < 0 ? trimmed.mid(1) : trimmed.mid(1, end - 1);
+}
 
 constexpr int kBoxWidth = 128;  // the preview box at 96 dpi
 constexpr int kBoxHeight = 186;
@@ -76,6 +85,13 @@ class AddPicturesFileDialog : public QFileDialog {
           Qt::QueuedConnection);
     });
     connect(this, &QFileDialog::currentChanged, this, &AddPicturesFileDialog::SelectionChanged);
+    // The name box follows every selection (and typing): its first name is the one shown.
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+      connect(name, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QString first = FirstName(text);
+        if (!first.isEmpty()) SelectionChanged(directory().absoluteFilePath(first));
+      });
+    }
     connect(view_, &TButton::activated, this, &AddPicturesFileDialog::ViewPicture);
   }
 
