@@ -2,10 +2,12 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/folders.h"
 #include "tests/metadata/tool_run.h"
@@ -29,6 +31,30 @@ void WhenShown(std::function<void()> steps) {
     // A step that failed returns early: nothing may be left for the blocking call to wait on.
     CloseModals();
   });
+}
+
+void OnWindow(const QString& name, std::function<void(QWidget*)> steps, int timeout_ms) {
+  auto* timer = new QTimer(qApp);
+  auto deadline = std::make_shared<QDeadlineTimer>(timeout_ms);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    QWidget* found = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == name && w->isVisible()) found = w;
+    }
+    if (!found && !deadline->hasExpired()) return;
+    timer->stop();
+    timer->deleteLater();
+    if (!found) {
+      qWarning("no window %s was shown", qPrintable(name));
+      return;
+    }
+    QPointer<QWidget> window = found;
+    steps(found);
+    if (auto* dialog = qobject_cast<QDialog*>(window.data()); dialog && dialog->isVisible()) {
+      dialog->done(QDialog::Rejected);
+    }
+  });
+  timer->start(5);
 }
 
 void CloseModals() {

@@ -26,6 +26,11 @@ T* WaitFor(const QString& name, int timeout_ms = 20000) {
 // left open.
 void WhenShown(std::function<void()> steps);
 
+// Runs `steps` with the visible window named `name` as soon as one shows (from the event loop
+// that is running then: a modal dialog's own), then rejects it if it is still up. Gives up
+// after `timeout_ms`.
+void OnWindow(const QString& name, std::function<void(QWidget*)> steps, int timeout_ms = 20000);
+
 // Closes every modal dialog still open (a failed step must not leave the call hanging).
 void CloseModals();
 
