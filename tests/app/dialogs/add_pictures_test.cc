@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <mutex>
+#include <vector>
 
 #include "app/dialogs/add_pictures_dialog.h"
 #include "app/dialogs/picture_window.h"
+#include "app/dialogs/preview_worker.h"
 #include "dialog_fixture.h"
 #include "tests/ui/screenshot.h"
 #include "ui/tbutton.h"
@@ -88,6 +91,35 @@ class AddPicturesTest : public QObject {
              (std::vector<std::string>{fx.Path("photos/wide.png"), fx.Path("photos/Small.JPG")}));
     QVERIFY(fx.doc().workspace().flags().workspace_modified);
     QVERIFY(fx.doc().workspace().flags().full_rebuild_needed[kFirstPageBuild]);
+  }
+
+  void ANewerPreviewRequestOvertakesAnOlderOne() {
+    test::DialogFixture fx;
+    QVERIFY(fx.ok());
+    QVERIFY(test::MakePicture(fx.Path("big.png"), "3000x2000"));
+    QVERIFY(test::MakePicture(fx.Path("small.png"), "40x30"));
+    std::mutex mutex;
+    std::vector<std::pair<uint64_t, QSize>> delivered;
+    PreviewWorker worker([&](uint64_t request, FittedPicture picture) {
+      std::lock_guard<std::mutex> lock(mutex);
+      delivered.emplace_back(request, QSize(picture.width, picture.height));
+    });
+    const uint64_t big = worker.Request(fx.Path("big.png"), {128, 186}, FitRule::kEvenSides, 1);
+    const uint64_t small = worker.Request(fx.Path("small.png"), {128, 186}, FitRule::kEvenSides, 1);
+    QVERIFY(small > big);
+    QCOMPARE(worker.latest(), small);
+    auto last = [&] {
+      std::lock_guard<std::mutex> lock(mutex);
+      return delivered.empty() ? uint64_t{0} : delivered.back().first;
+    };
+    QTRY_COMPARE(last(), small);
+    std::lock_guard<std::mutex> lock(mutex);
+    // The big picture's result, overtaken while it was drawn, never follows the newer one.
+    QVERIFY(delivered.size() <= 2);
+    QCOMPARE(delivered.back().second, QSize(40, 30));
+    for (const auto& [request, size] : delivered) {
+      if (request == big) QCOMPARE(size, QSize(3000, 2000));
+    }
   }
 
   void CancelAddsNothing() {
