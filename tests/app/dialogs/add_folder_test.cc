@@ -44,6 +44,9 @@ class AddFolderTest : public QObject {
       QWidget* browser = test::WaitForWindow("addFolder");
       if (!browser) return;
       QCOMPARE(browser->windowTitle(), QString("Add Folders"));
+      // One Add Folder at a time: a second one returns at once.
+      std::string other;
+      QCOMPARE(AddFolderDialog(nullptr, fx.doc(), other), 0);
       QCOMPARE(Status(browser), QString("0 picture"));
       QVERIFY(!browser->findChild<TButton*>("add")->isEnabled());
       Select(browser, fx.Path("trip"));
