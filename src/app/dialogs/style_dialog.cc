@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
+#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
@@ -125,6 +126,10 @@ StyleDialog::StyleDialog(QWidget* owner, const std::vector<StyleEntry>& styles,
     QDesktopServices::openUrl(QUrl(FromUtf8(HelpTopicUrl(folder, "styles.htm"))));
   });
   connect(list_, &QListWidget::itemDoubleClicked, this, &StyleDialog::Choose);
+  // Enter in the list loads, as a default button would.
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    new QShortcut(QKeySequence(key), list_, this, &StyleDialog::Choose, Qt::WidgetShortcut);
+  }
   connect(list_, &QListWidget::currentRowChanged, this, &StyleDialog::ShowPreview);
 
   int selected = 0;
