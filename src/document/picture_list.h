@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/block_move.h"
 #include "document/change_flags.h"
 #include "document/loader_events.h"
 #include "document/notifications.h"
@@ -91,6 +92,11 @@ class PictureList {
   void ClearPictures();
   // "Stop loading": removes every picture still waiting for its first load.
   void DropUnloadedPictures();
+
+  // Moves the selected pictures as one block to the drop point (see PlanBlockMove); sets
+  // WorkspaceModified and FullRebuildNeeded and clears the sort key when anything moved.
+  // Returns the plan (empty order: nothing moved). Defined in picture_moves.cc.
+  BlockMovePlan MovePictures(std::span<const int> selected, DropPoint drop);
 
   // Adds a quarter turn to each picture's requested rotation and wakes the loader's redraw.
   void RotatePictures(int first, std::span<const int> offsets);

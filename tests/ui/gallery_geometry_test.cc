@@ -1,0 +1,139 @@
+#include "ui/rules/gallery_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace tamo {
+namespace {
+
+TEST(GalleryGeometry, TypeStartsAndTheAreaRulesAfterRowsOrColumns) {
+  EXPECT_EQ(GalleryTypeStartFor(1).rows, 4);
+  EXPECT_EQ(GalleryTypeStartFor(1).columns, 1);
+  EXPECT_EQ(GalleryTypeStartFor(3).area, (ThumbnailArea{100, 80}));
+  EXPECT_EQ(GalleryTypeStartFor(7).columns, 4);  // unknown reads as Table
+
+  struct Case {
+    int type, rows, columns;
+    ThumbnailArea expected;
+  };
+  const ThumbnailArea start{33, 44};
+  const Case cases[] = {
+      {0, 5, 5, {33, 44}}, {1, 4, 1, {20, 44}}, {1, 4, 2, {40, 44}}, {1, 4, 3, {49, 44}},
+      {2, 1, 5, {33, 20}}, {2, 2, 5, {33, 40}}, {2, 3, 5, {33, 49}}, {3, 1, 5, {33, 80}},
+      {3, 2, 5, {33, 60}}, {3, 3, 5, {33, 51}}, {3, 9, 5, {33, 51}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AreaAfterRowsOrColumns(c.type, c.rows, c.columns, start), c.expected)
+        << c.type << " " << c.rows << "x" << c.columns;
+  }
+  EXPECT_EQ(ClampGridCount(0), 1);
+  EXPECT_EQ(ClampGridCount(25), 10);
+}
+
+TEST(GalleryGeometry, CellsGapsFramesAndThumbnailsOfEachType) {
+  struct Case {
+    const char* name;
+    int w, h, rows, columns;
+    ThumbnailArea area;
+    bool frames;
+    int type;
+    int cell_w, cell_h, gap_x, gap_y, frame_w, frame_h, start_x, start_y;
+    GridRect picture_frame;
+  };
+  const Case cases[] = {
+      {"table", 800, 600, 3, 4, {100, 100}, true, 0, 165, 180, 15, 15, 165, 110, 10, 10, {}},
+      {"left frame",
+       800,
+       600,
+       4,
+       1,
+       {20, 100},
+       true,
+       1,
+       129,
+       131,
+       15,
+       15,
+       129,
+       86,
+       10,
+       10,
+       {158, 10, 562, 577}},
+      {"top frame",
+       800,
+       600,
+       1,
+       5,
+       {100, 20},
+       true,
+       2,
+       129,
+       94,
+       15,
+       15,
+       129,
+       86,
+       10,
+       10,
+       {10, 133, 710, 454}},
+      {"bottom frame",
+       800,
+       600,
+       1,
+       5,
+       {100, 80},
+       true,
+       3,
+       129,
+       94,
+       15,
+       15,
+       129,
+       86,
+       10,
+       487,
+       {10, 10, 710, 473}},
+      {"no frames", 200, 150, 3, 4, {100, 100}, false, 0, 28, 43, 2, 2, 28, 18, 10, 10, {}},
+      {"too small", 80, 20, 3, 4, {100, 100}, true, 0, 1, 1, 15, 15, 1, 1, 10, 10, {}},
+  };
+  for (const Case& c : cases) {
+    const GridGeometry g =
+        ComputeGridGeometry(c.w, c.h, c.rows, c.columns, c.area, c.frames, c.type);
+    EXPECT_EQ(g.cell_width, c.cell_w) << c.name;
+    EXPECT_EQ(g.cell_height, c.cell_h) << c.name;
+    EXPECT_EQ(g.gap_x, c.gap_x) << c.name;
+    EXPECT_EQ(g.gap_y, c.gap_y) << c.name;
+    EXPECT_EQ(g.frame_width, c.frame_w) << c.name;
+    EXPECT_EQ(g.frame_height, c.frame_h) << c.name;
+    EXPECT_EQ(g.start_x, c.start_x) << c.name;
+    EXPECT_EQ(g.start_y, c.start_y) << c.name;
+    EXPECT_EQ(g.picture_frame, c.picture_frame) << c.name;
+  }
+}
+
+TEST(GalleryGeometry, CellPositionsThumbnailsAndHitTesting) {
+  const GridGeometry g = ComputeGridGeometry(800, 600, 3, 4, {100, 100}, true, 0);
+  EXPECT_EQ(g.Cell(5), (GridRect{190, 205, 165, 180}));
+  EXPECT_EQ(g.Frame(5), (GridRect{190, 240, 165, 110}));
+  // A full preview fits the cell less 12 pixels; a small one is not enlarged; both centred.
+  EXPECT_EQ(g.Thumbnail(5, 240, 160), (GridRect{196, 244, 153, 102}));
+  EXPECT_EQ(g.Thumbnail(5, 100, 160), (GridRect{222, 215, 100, 160}));
+  EXPECT_EQ(g.CellAt(200, 250), 5);
+  EXPECT_EQ(g.CellAt(360, 250), -1);  // the gap between cells 5 and 6
+  EXPECT_EQ(g.CellAt(5, 5), -1);
+  EXPECT_EQ(g.CellAt(10 + 3 * 180 + 10, 10 + 2 * 195 + 10), 11);
+
+  // Sides of the thumbnail box below 14 pixels become 2.
+  const GridGeometry tiny = ComputeGridGeometry(80, 20, 3, 4, {100, 100}, true, 0);
+  EXPECT_EQ(tiny.Thumbnail(0, 240, 160).width, 2);
+  EXPECT_EQ(tiny.Thumbnail(0, 240, 160).height, 1);
+}
+
+TEST(GalleryGeometry, FitNeverEnlargesAndKeepsTheAspect) {
+  EXPECT_EQ(FitWithoutGrowing(4000, 3000, 1024, 700), (FitSize{933, 700}));
+  EXPECT_EQ(FitWithoutGrowing(300, 200, 600, 400), (FitSize{300, 200}));
+  EXPECT_EQ(FitWithoutGrowing(3000, 10, 100, 100), (FitSize{100, 1}));
+  EXPECT_EQ(FitWithoutGrowing(0, 10, 100, 100), (FitSize{}));
+}
+
+}  // namespace
+}  // namespace tamo
