@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/rules/grid_colors.h"
+
 namespace tamo {
 namespace {
 
@@ -129,10 +131,34 @@ TEST(GalleryGeometry, CellPositionsThumbnailsAndHitTesting) {
 }
 
 TEST(GalleryGeometry, FitNeverEnlargesAndKeepsTheAspect) {
-  EXPECT_EQ(FitWithoutGrowing(4000, 3000, 1024, 700), (FitSize{933, 700}));
-  EXPECT_EQ(FitWithoutGrowing(300, 200, 600, 400), (FitSize{300, 200}));
-  EXPECT_EQ(FitWithoutGrowing(3000, 10, 100, 100), (FitSize{100, 1}));
-  EXPECT_EQ(FitWithoutGrowing(0, 10, 100, 100), (FitSize{}));
+  EXPECT_EQ(FitWithoutGrowing(4000, 3000, 1024, 700), (BoxSize{933, 700}));
+  EXPECT_EQ(FitWithoutGrowing(300, 200, 600, 400), (BoxSize{300, 200}));
+  EXPECT_EQ(FitWithoutGrowing(3000, 10, 100, 100), (BoxSize{100, 1}));
+  EXPECT_EQ(FitWithoutGrowing(0, 10, 100, 100), (BoxSize{}));
+}
+
+TEST(GalleryGeometry, ColoursDerivedFromTheTableBackground) {
+  struct Case {
+    uint32_t bgr;
+    GridColors expected;
+  };
+  const Case cases[] = {
+      {0xF2ECEC, {0xECECF2, 0x000000, 0x00FF00, 0x00C000}},  // the factory colour: blue strongest
+      {0x000000, {0x000000, 0xFFFFFF, 0x00FF00, 0x00C000}},  // ties go to blue
+      {0x20A010, {0x10A020, 0xFFFFFF, 0x000080, 0x8000C0}},  // green strongest, dark
+      {0x2020F0, {0xF02020, 0x000000, 0x008000, 0x00C000}},  // red alone strongest
+      {0x006464, {0x646400, 0xFFFFFF, 0x000080, 0x8000C0}},  // 100 + 0 <= 200; green ties red
+  };
+  for (const Case& c : cases) {
+    const GridColors got = GridColorsFor(c.bgr);
+    EXPECT_EQ(got.fill, c.expected.fill) << std::hex << c.bgr;
+    EXPECT_EQ(got.contrast, c.expected.contrast) << std::hex << c.bgr;
+    EXPECT_EQ(got.selection_pen, c.expected.selection_pen) << std::hex << c.bgr;
+    EXPECT_EQ(got.selection_brush, c.expected.selection_brush) << std::hex << c.bgr;
+  }
+  EXPECT_EQ(GreyedPixel(0x000000), 0x404040u);
+  EXPECT_EQ(GreyedPixel(0xFFFFFF), 0xBFBFBFu);
+  EXPECT_EQ(GreyedPixel(0xFF000080), 0xFF404080u);
 }
 
 }  // namespace

@@ -86,12 +86,12 @@ TEST(PageNavigatorModel, LayoutSharesTheLeftoverHeightAndNormalisesTheFirstPage)
 }
 
 TEST(PreviewFit, TitleZoomAndTheFitIntoTheScreen) {
-  const FitSize big = PreviewDisplaySize(4000, 3000, 1024, 700);
-  EXPECT_EQ(big, (FitSize{933, 700}));
+  const BoxSize big = PreviewDisplaySize(4000, 3000, 1024, 700);
+  EXPECT_EQ(big, (BoxSize{933, 700}));
   EXPECT_EQ(PreviewZoom(big.width, 4000), 23);
   EXPECT_EQ(PreviewTitle("lake.jpg", 4000, 3000, 23),
             "Tamo Preview - lake.jpg (4000x3000), zoom 23%");
-  const FitSize small = PreviewDisplaySize(300, 200, 600, 400);
+  const BoxSize small = PreviewDisplaySize(300, 200, 600, 400);
   EXPECT_EQ(PreviewZoom(small.width, 300), 100);
   EXPECT_EQ(PreviewZoom(0, 0), 0);
 }
@@ -101,7 +101,7 @@ TEST(PreviewFit, ResizeRulesPerEdge) {
     const char* name;
     ResizeEdge edge;
     int w, h, max_w, max_h;
-    FitSize expected;
+    BoxSize expected;
   };
   // The picture is 400 x 300.
   const Case cases[] = {

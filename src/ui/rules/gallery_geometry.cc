@@ -39,7 +39,7 @@ ThumbnailArea AreaAfterRowsOrColumns(int gallery_type, int rows, int columns, Th
 
 int ClampGridCount(int value) { return std::clamp(value, 1, 10); }
 
-FitSize FitWithoutGrowing(int width, int height, int box_w, int box_h) {
+BoxSize FitWithoutGrowing(int width, int height, int box_w, int box_h) {
   if (width <= 0 || height <= 0 || box_w <= 0 || box_h <= 0) return {};
   if (width <= box_w && height <= box_h) return {width, height};
   // Compare the aspects in 64 bits: the side that limits decides.
@@ -139,7 +139,7 @@ GridRect GridGeometry::Thumbnail(int n, int preview_width, int preview_height) c
   int box_h = cell_height - 12;
   if (box_w < 14) box_w = 2;
   if (box_h < 14) box_h = 2;
-  const FitSize s = FitWithoutGrowing(preview_width, preview_height, box_w, box_h);
+  const BoxSize s = FitWithoutGrowing(preview_width, preview_height, box_w, box_h);
   return {c.x + (c.width - s.width) / 2, c.y + (c.height - s.height) / 2, s.width, s.height};
 }
 

@@ -88,11 +88,11 @@ GridGeometry ComputeGridGeometry(int w, int h, int rows, int columns, ThumbnailA
                                  bool frames, int gallery_type);
 
 // Size of a width x height picture fitted into box_w x box_h keeping its aspect, never enlarged.
-struct FitSize {
+struct BoxSize {
   int width = 0;
   int height = 0;
-  bool operator==(const FitSize&) const = default;
+  bool operator==(const BoxSize&) const = default;
 };
-FitSize FitWithoutGrowing(int width, int height, int box_w, int box_h);
+BoxSize FitWithoutGrowing(int width, int height, int box_w, int box_h);
 
 }  // namespace tamo

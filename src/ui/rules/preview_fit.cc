@@ -6,7 +6,7 @@
 
 namespace tamo {
 
-FitSize PreviewDisplaySize(int picture_w, int picture_h, int client_w, int client_h) {
+BoxSize PreviewDisplaySize(int picture_w, int picture_h, int client_w, int client_h) {
   return FitWithoutGrowing(picture_w, picture_h, client_w, client_h);
 }
 
@@ -24,7 +24,7 @@ std::string PreviewTitle(std::string_view name, int picture_w, int picture_h, in
   return title;
 }
 
-FitSize ResizePreviewClient(ResizeEdge edge, int w, int h, int picture_w, int picture_h, int max_w,
+BoxSize ResizePreviewClient(ResizeEdge edge, int w, int h, int picture_w, int picture_h, int max_w,
                             int max_h) {
   if (picture_w <= 0 || picture_h <= 0) return {std::max(w, 1), std::max(h, 1)};
   w = std::max(w, 1);
@@ -54,7 +54,7 @@ FitSize ResizePreviewClient(ResizeEdge edge, int w, int h, int picture_w, int pi
       break;
     case ResizeEdge::kBottomRight: {
       // The picture fitting inside the dragged rectangle.
-      const FitSize f = FitWithoutGrowing(picture_w, picture_h, w, h);
+      const BoxSize f = FitWithoutGrowing(picture_w, picture_h, w, h);
       w = f.width;
       h = f.height;
       break;

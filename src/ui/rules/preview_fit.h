@@ -22,7 +22,7 @@ enum class ResizeEdge {
 };
 
 // The size a picture is displayed at in a client area: fitted, never enlarged.
-FitSize PreviewDisplaySize(int picture_w, int picture_h, int client_w, int client_h);
+BoxSize PreviewDisplaySize(int picture_w, int picture_h, int client_w, int client_h);
 
 // Displayed width x 100 / picture width; 0 for an empty picture.
 int PreviewZoom(int displayed_w, int picture_w);
@@ -33,7 +33,7 @@ std::string PreviewTitle(std::string_view name, int picture_w, int picture_h, in
 // The client size while the user drags `edge` to a client rectangle of w x h: it keeps the
 // picture's aspect, never exceeds the picture's size nor max_w x max_h (the room the screen
 // leaves).
-FitSize ResizePreviewClient(ResizeEdge edge, int w, int h, int picture_w, int picture_h, int max_w,
+BoxSize ResizePreviewClient(ResizeEdge edge, int w, int h, int picture_w, int picture_h, int max_w,
                             int max_h);
 
 }  // namespace tamo
