@@ -191,6 +191,7 @@ class GalleryEditorTest : public QObject {
     QTest::mouseMove(grid, nav->geometry().topLeft() + Center(page2));
     QCOMPARE(grid->selection().page_start(), 12);
     QCOMPARE(grid->selection().selected(), (std::vector<int>{3}));  // kept for the drop
+    QTRY_VERIFY(CellsShowTheirPictures(grid));
     test::SaveScreenshot(sheet_.get(), "gallery_editor_drag_over_navigator");
     QTest::mouseMove(grid, CellCenter(grid, 5));
     QTest::mouseRelease(grid, Qt::LeftButton, {}, CellCenter(grid, 5));
