@@ -368,6 +368,31 @@ class GalleryEditorTest : public QObject {
     test::SaveScreenshot(sheet_.get(), "gallery_editor_disabled");
   }
 
+  void SnapshotAndRestoreTheLayout() {
+    GalleryGrid* grid = Open(kPictures);
+    QVERIFY(grid);
+    QVERIFY(!doc_->workspace().LayoutChanged());
+    emit sheet_->type_list()->combo()->activated(2);  // Top frame: 1 x 5
+    sheet_->rows_field()->setValue(2);                // the strip grows to 40 %
+    QCOMPARE(sheet_->area(), (ThumbnailArea{100, 40}));
+    QVERIFY(doc_->workspace().LayoutChanged());
+    const GalleryLayout saved = sheet_->Snapshot();
+    QVERIFY(!doc_->workspace().LayoutChanged());
+    QCOMPARE(saved.rows, 2);
+    QCOMPARE(saved.columns, 5);
+    QCOMPARE(saved.gallery_type, 2);
+
+    emit sheet_->type_list()->combo()->activated(0);
+    QCOMPARE(grid->selection().per_page(), 12);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&saved);
+    QVERIFY(sheet_->Restore(std::span<const uint8_t>(bytes, sizeof saved), 5).ok());
+    QCOMPARE(sheet_->gallery_type(), 2);
+    QCOMPARE(sheet_->rows(), 2);
+    QCOMPARE(sheet_->columns(), 5);
+    QCOMPARE(sheet_->area(), (ThumbnailArea{100, 40}));
+    QCOMPARE(grid->selection().per_page(), 10);
+  }
+
   void AnEmptyGalleryShowsPageZero() {
     GalleryGrid* grid = Open(0);
     QVERIFY(grid);

@@ -2,6 +2,7 @@
 
 #include "ui/rules/page_navigator_model.h"
 #include "ui/rules/preview_fit.h"
+#include "ui/rules/sheet_placement.h"
 
 namespace tamo {
 namespace {
@@ -128,6 +129,14 @@ TEST(PreviewFit, ResizeRulesPerEdge) {
     EXPECT_EQ(ResizePreviewClient(c.edge, c.w, c.h, 400, 300, c.max_w, c.max_h), c.expected)
         << c.name;
   }
+}
+
+TEST(SheetPlacement, BelowTheSheetButtonsAboveTheBottomPanel) {
+  EXPECT_EQ(SheetPlacement(1000, 700, 211), (GridRect{5, 29, 990, 460}));
+  EXPECT_EQ(SheetPlacement(8, 100, 211), (GridRect{5, 29, 1, 1}));  // never empty
+  EXPECT_EQ(SheetModeControl(1), 1023);
+  EXPECT_EQ(SheetModeControl(2), 1024);
+  EXPECT_EQ(SheetModeControl(3), 0);
 }
 
 }  // namespace
