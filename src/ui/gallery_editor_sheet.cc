@@ -12,6 +12,7 @@
 #include "ui/gallery_grid.h"
 #include "ui/grid_count_field.h"
 #include "ui/help_button_face.h"
+#include "ui/multi_line_expander.h"
 #include "ui/scale.h"
 #include "ui/tbutton.h"
 #include "ui/tooltip_manager.h"
@@ -52,6 +53,12 @@ GalleryEditorSheet::GalleryEditorSheet(GalleryDocument& doc, QWidget* parent)
   tips_->Add(title_, "Edit Gallery Title");
   title_->setText(QString::fromStdString(doc_.workspace().title()));
   connect(title_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    doc_.workspace().SetTitle(t.toStdString());
+    emit titleEdited(t);
+  });
+  // A title of several lines is edited in the expander over the field.
+  auto* expander = new MultiLineExpander(title_);
+  connect(expander, &MultiLineExpander::edited, this, [this](const QString& t) {
     doc_.workspace().SetTitle(t.toStdString());
     emit titleEdited(t);
   });

@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "ui/app_colors.h"
 #include "ui/gallery_grid.h"
@@ -79,8 +80,11 @@ void GalleryGrid::PaintGrid(QPainter& p) {
                  QPoint(frame.right(), frame.bottom() + 2), false);
     }
     if (!large_.isNull() && frame.width() > 0 && frame.height() > 0) {
-      const BoxSize fit =
-          FitWithoutGrowing(large_.width(), large_.height(), frame.width(), frame.height());
+      // Scaled to fit the frame, enlarged too: the frame shows the picture as its page will.
+      const double scale = std::min(static_cast<double>(frame.width()) / large_.width(),
+                                    static_cast<double>(frame.height()) / large_.height());
+      const BoxSize fit{std::max(1, static_cast<int>(large_.width() * scale)),
+                        std::max(1, static_cast<int>(large_.height() * scale))};
       const QRect target(frame.x() + (frame.width() - fit.width) / 2,
                          frame.y() + (frame.height() - fit.height) / 2, fit.width, fit.height);
       p.setRenderHint(QPainter::SmoothPixmapTransform, true);
