@@ -17,6 +17,8 @@
 #include "document/storage/gallery_document.h"
 #include "screenshot.h"
 #include "ui/choice_panel.h"
+#include "ui/color_button.h"
+#include "ui/color_chooser.h"
 #include "ui/gallery_editor_sheet.h"
 #include "ui/gallery_grid.h"
 #include "ui/grid_render_thread.h"
@@ -298,6 +300,16 @@ class GalleryEditorTest : public QObject {
     QCOMPARE(sorted.last().at(1).toBool(), false);
     QCOMPARE(PathAt(0), PicturePath(23));
     QCOMPARE(PathAt(23), PicturePath(0));
+
+    // A double-click on empty space opens the table background colour chooser; its choice
+    // becomes the layout's colour.
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, QPoint(4, 4));
+    ColorChooser* chooser = sheet_->color_picker()->chooser();
+    QVERIFY(chooser);
+    chooser->setCurrentColor(QColor(0x20, 0x40, 0x80));
+    chooser->accept();
+    QCOMPARE(doc_->workspace().layout().background_color, 0x804020u);
+    QVERIFY(doc_->workspace().LayoutChanged());
   }
 
   void ColumnsRowsAndGalleryTypes() {
