@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPainter>
+#include <QShowEvent>
 
 #include "document/storage/gallery_document.h"
 #include "ui/choice_panel.h"
@@ -187,6 +187,11 @@ void GalleryEditorSheet::LayOut() {
   help_->move(width() - help_->width() - ScaledUnits(6, s), y);
   const int top = ScaledUnits(kControlsHeight, s);
   grid_->setGeometry(0, top, width(), std::max(height() - top, 1));
+}
+
+void GalleryEditorSheet::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) emit sheetShown();
 }
 
 void GalleryEditorSheet::resizeEvent(QResizeEvent* event) {

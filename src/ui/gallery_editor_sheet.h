@@ -68,9 +68,12 @@ class GalleryEditorSheet : public QWidget {
   void titleEdited(const QString& title);
   void helpRequested(const QString& topic);
   void navigationButtonsRequested();
+  // The sheet is shown: the main window gives it the frame background settings again.
+  void sheetShown();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Columns or rows were set by the user: clamp, follow the area rule, re-lay the grid.

@@ -222,6 +222,17 @@ QRect GalleryGrid::LargePictureRect() const {
   return QRect(f.x, f.y, f.width, f.height);
 }
 
+QRect GalleryGrid::LargePictureTarget() const {
+  const QRect frame = LargePictureRect();
+  if (large_.isNull() || frame.width() <= 0 || frame.height() <= 0) return {};
+  // Scaled to fit the frame, enlarged too: the frame shows the picture as its page will.
+  const double scale = std::min(static_cast<double>(frame.width()) / large_.width(),
+                                static_cast<double>(frame.height()) / large_.height());
+  const int w = std::max(1, static_cast<int>(large_.width() * scale));
+  const int h = std::max(1, static_cast<int>(large_.height() * scale));
+  return QRect(frame.x() + (frame.width() - w) / 2, frame.y() + (frame.height() - h) / 2, w, h);
+}
+
 void GalleryGrid::ShowNavigatorPage(int page_start, bool reset_selection) {
   const int old_page = sel_.page_start();
   const int old_current = sel_.current();

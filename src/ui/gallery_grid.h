@@ -75,6 +75,8 @@ class GalleryGrid : public QWidget {
   int CellPicture(int cell) const;
   // The frame types' large picture (null until decoded).
   const QImage& large_picture() const { return large_; }
+  // Where the large picture is drawn inside the picture frame (empty without one).
+  QRect LargePictureTarget() const;
   // The grid's rectangle without the navigator strip.
   QRect GridArea() const;
   // The context menu last built (for tests); null before the first.
@@ -143,6 +145,7 @@ class GalleryGrid : public QWidget {
   void ShowSpaceMenu(QPoint pos, QPoint global);
   bool InPictureFrame(QPoint pos) const;
   QRect LargePictureRect() const;
+
   void PaintGrid(QPainter& p);
 
   GalleryDocument& doc_;

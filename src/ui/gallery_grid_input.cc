@@ -270,7 +270,7 @@ void GalleryGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   if (InPictureFrame(pos)) {
-    if (!large_.isNull()) {
+    if (LargePictureTarget().contains(pos)) {
       OpenPreview();
     } else if (use_frame_image_) {
       emit frameImageRequested();

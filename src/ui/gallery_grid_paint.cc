@@ -79,14 +79,8 @@ void GalleryGrid::PaintGrid(QPainter& p) {
       Draw3DLine(p, QPoint(frame.left(), frame.bottom() + 2),
                  QPoint(frame.right(), frame.bottom() + 2), false);
     }
-    if (!large_.isNull() && frame.width() > 0 && frame.height() > 0) {
-      // Scaled to fit the frame, enlarged too: the frame shows the picture as its page will.
-      const double scale = std::min(static_cast<double>(frame.width()) / large_.width(),
-                                    static_cast<double>(frame.height()) / large_.height());
-      const BoxSize fit{std::max(1, static_cast<int>(large_.width() * scale)),
-                        std::max(1, static_cast<int>(large_.height() * scale))};
-      const QRect target(frame.x() + (frame.width() - fit.width) / 2,
-                         frame.y() + (frame.height() - fit.height) / 2, fit.width, fit.height);
+    const QRect target = LargePictureTarget();
+    if (!target.isEmpty()) {
       p.setRenderHint(QPainter::SmoothPixmapTransform, true);
       p.drawImage(target, large_);
       p.setRenderHint(QPainter::SmoothPixmapTransform, false);

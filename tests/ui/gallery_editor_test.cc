@@ -359,6 +359,23 @@ class GalleryEditorTest : public QObject {
       QTRY_VERIFY(CellsShowTheirPictures(grid));
       test::SaveScreenshot(sheet_.get(), QString("gallery_editor_%1").arg(names[type]));
       if (type == 1) {
+        // A double-click in the frame: on the picture the preview, beside it the frame's
+        // colour, or its image when one is in use.
+        QSignalSpy color(grid, &GalleryGrid::frameColorRequested);
+        QSignalSpy image(grid, &GalleryGrid::frameImageRequested);
+        const GridRect& frame = grid->geometry().picture_frame;
+        const QPoint beside(frame.x + 3, frame.y + 3);
+        QVERIFY(!grid->LargePictureTarget().contains(beside));
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, beside);
+        QCOMPARE(color.count(), 1);
+        grid->SetFrameBackground(Qt::white, true, QImage());
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, beside);
+        QCOMPARE(image.count(), 1);
+        grid->SetFrameBackground(Qt::white, false, QImage());
+        QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->LargePictureTarget().center());
+        QVERIFY(PreviewWindow::Current());
+        QCOMPARE(PreviewWindow::Current()->name(), QString("p02.jpg"));
+        PreviewWindow::Current()->close();
         // One column: Up/Down and Left/Right both step through the pictures.
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(grid->current(), 3);
