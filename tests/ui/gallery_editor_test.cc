@@ -459,8 +459,8 @@ class GalleryEditorTest : public QObject {
       ++delivered;
     });
     thread.PostNewGeneration(old_generation);
+    generation = new_generation;  // the user turned the page before these were served
     for (int n = 0; n < 12; ++n) thread.PostRender(n, n, 40, 30);
-    generation = new_generation;  // the user turned the page
     thread.PostNewGeneration(new_generation);
     for (int n = 0; n < 12; ++n) thread.PostRender(12 + n, n, 40, 30);
     QTRY_COMPARE(delivered.load(), 12);
