@@ -92,6 +92,10 @@ TEST(GallerySelection, KeyTableWithPageTurnsAndTheOneRowAndOneColumnMappings) {
   EXPECT_EQ(s.Key(GridKey::kDelete), GridAction::kRemoveSelected);
   EXPECT_EQ(s.Key(GridKey::kInsert), GridAction::kAddPictures);
   EXPECT_EQ(s.Key(GridKey::kEscape), GridAction::kCancelDrag);
+  GridSelection none = Grid(3, 4, 25);
+  none.ShowPage(12);
+  none.Key(GridKey::kRight);  // nothing current: an arrow starts at the page's first picture
+  EXPECT_EQ(none.selected(), (Picks{12}));
   GridSelection empty = Grid(3, 4, 0);
   EXPECT_EQ(empty.Key(GridKey::kEnter), GridAction::kNone);
   EXPECT_EQ(empty.Key(GridKey::kEnd), GridAction::kNone);

@@ -226,6 +226,13 @@ GridAction GridSelection::Key(GridKey key) {
   // With one column the side arrows step like the vertical ones (they do already: K is 1);
   // with one row the vertical arrows step along the row.
   const int vertical_step = rows_ == 1 ? 1 : columns_;
+  const bool arrow = key == GridKey::kLeft || key == GridKey::kRight || key == GridKey::kUp ||
+                     key == GridKey::kDown;
+  if (arrow && count_ > 0 && (selection_page_ != page_start_ || current() < 0)) {
+    // Nothing current on this page: an arrow starts at its first picture.
+    MoveCurrentTo(page_start_);
+    return GridAction::kNone;
+  }
   switch (key) {
     case GridKey::kLeft:
       if (count_ > 0 && from > 0) MoveCurrentTo(from - 1);
