@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -188,6 +189,21 @@ class GalleryEditorTest : public QObject {
     const std::string target = PathAt(17);
 
     QVERIFY(StartDrag(grid, CellCenter(grid, 3)));
+    // The dragged thumbnail follows the pointer as a small window of its own.
+    auto drag_windows = [] {
+      std::vector<QLabel*> found;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible()) {
+          found.push_back(label);
+        }
+      }
+      return found;
+    };
+    QCOMPARE(drag_windows().size(), 1u);
+    QTest::mouseMove(grid, CellCenter(grid, 3) + QPoint(10, 10));
+    const QPoint before = drag_windows().front()->pos();
+    QTest::mouseMove(grid, CellCenter(grid, 3) + QPoint(50, 40));
+    QCOMPARE(drag_windows().front()->pos() - before, QPoint(40, 30));
     PageNavigator* nav = grid->navigator();
     const GridRect page2 = nav->model().PageButtonRect(1);
     QTest::mouseMove(grid, nav->geometry().topLeft() + Center(page2));
