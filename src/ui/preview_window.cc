@@ -144,9 +144,10 @@ QRect PreviewWindow::SizingRect(ResizeEdge edge, const QRect& proposed) const {
 
 void PreviewWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (!fitting_ && !picture_.isNull() && !isMaximized() && last_geometry_.isValid() &&
-      geometry() != last_geometry_) {
-    // A user drag: which edges moved tells which rule applies.
+  // Only a resize from the window system is the user's drag; the program's own resizes stand.
+  if (event->spontaneous() && !fitting_ && !picture_.isNull() && !isMaximized() &&
+      last_geometry_.isValid() && geometry() != last_geometry_) {
+    // Which edges moved tells which rule applies.
     const QRect g = geometry();
     const bool left = g.left() != last_geometry_.left();
     const bool top = g.top() != last_geometry_.top();

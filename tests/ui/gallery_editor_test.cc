@@ -513,8 +513,9 @@ class GalleryEditorTest : public QObject {
 
     // Larger than the screen: fitted, zoom below 100; a window larger than a small picture
     // shows it at 100 with bars.
+    preview->resize(600, 400);
     preview->ShowFile(dir_.filePath("big.jpg").toStdString(), 0);
-    QVERIFY(preview->width() <= 1920);
+    QCOMPARE(preview->size(), QSize(533, 400));  // fitted into the screen's width and 400
     QVERIFY(preview->zoom() < 100);
     QVERIFY(preview->windowTitle().startsWith("Tamo Preview - big.jpg (4000x3000), zoom "));
     test::SaveScreenshot(preview, "preview_window");
