@@ -485,6 +485,16 @@ class GalleryEditorTest : public QObject {
     QCOMPARE(NextRenderGeneration(0x7FFF0000u), 0u);
   }
 
+  void PreviewPixelsKeepTheirTopRowOnTop() {
+    ImageBuffer preview;
+    QVERIFY(preview.Allocate(2, 2));
+    preview.RowFromTop(0)[0] = 0xFFFF0000u;  // red top left
+    preview.RowFromTop(1)[1] = 0xFF0000FFu;  // blue bottom right
+    const QImage image = PreviewToImage(preview.data(), 2, 2);
+    QCOMPARE(image.pixel(0, 0), QColor(Qt::red).rgb());
+    QCOMPARE(image.pixel(1, 1), QColor(Qt::blue).rgb());
+  }
+
   void PreviewWindowIsReusedFitsTheScreenAndClosesOnEsc() {
     GalleryGrid* grid = Open(kPictures);
     QVERIFY(grid);
