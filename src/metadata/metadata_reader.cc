@@ -6,9 +6,15 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
+#include <vector>
 
+#include "metadata/container_exif.h"
 #include "metadata/exif_reader.h"
 #include "metadata/iptc_reader.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/regular_file.h"
 
 namespace tamo {
@@ -153,18 +159,53 @@ MetadataScanOutcome ScanSource(ByteSource& in, ExifInfo* exif, IptcInfo* iptc) {
   return MetadataScanOutcome::Found;
 }
 
+// HEIF, AVIF and WebP pictures hold their EXIF in their own containers; everything else is
+// read as a JPEG. As for decoding, the extension decides.
+std::optional<PictureContainer> ContainerOf(std::string_view path) {
+  std::string_view ext = ExtensionOf(path);
+  if (EqualsIgnoreCase(ext, ".heic") || EqualsIgnoreCase(ext, ".heif") ||
+      EqualsIgnoreCase(ext, ".avif")) {
+    return PictureContainer::kHeif;
+  }
+  if (EqualsIgnoreCase(ext, ".webp")) return PictureContainer::kWebp;
+  return std::nullopt;
+}
+
+// The message is "PATH: REASON"; the front ends name the path themselves.
+std::string WithoutPath(const std::string& message, const std::string& path) {
+  return message.substr(std::min(message.size(), path.size() + 2));
+}
+
+// Containers keep no IPTC block; the IPTC record stays empty.
+MetadataScanOutcome ScanContainer(PictureContainer container, std::span<const uint8_t> file,
+                                  ExifInfo* exif, IptcInfo* iptc) {
+  ExifInfo found;
+  if (!ReadContainerExif(container, file, found)) return MetadataScanOutcome::NothingFound;
+  if (exif != nullptr) *exif = found;
+  if (iptc != nullptr) *iptc = IptcInfo{};
+  return MetadataScanOutcome::Found;
+}
+
 }  // namespace
 
 MetadataScanResult ScanPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {
-  Result<UniqueFile> file = OpenRegularFileStream(path);
-  if (!file) {
-    // The message is "PATH: REASON"; the front ends name the path themselves.
-    const std::string& message = file.error().message;
-    return {MetadataScanOutcome::CannotOpen,
-            message.substr(std::min(message.size(), path.size() + 2))};
+  if (std::optional<PictureContainer> container = ContainerOf(path)) {
+    // The EXIF item of a HEIF file may lie anywhere in it: the whole file is read.
+    Result<std::vector<uint8_t>> data = ReadWholeFile(path, uint64_t{1} << 30);
+    if (!data) return {MetadataScanOutcome::CannotOpen, WithoutPath(data.error().message, path)};
+    return {ScanContainer(*container, *data, exif, iptc), {}};
   }
+  Result<UniqueFile> file = OpenRegularFileStream(path);
+  if (!file) return {MetadataScanOutcome::CannotOpen, WithoutPath(file.error().message, path)};
   FileSource in(file->release());
   return {ScanSource(in, exif, iptc), {}};
+}
+
+int ReadContainerMetadataFromBytes(PictureContainer container, std::span<const uint8_t> file,
+                                   ExifInfo* exif, IptcInfo* iptc) {
+  return ScanContainer(container, file, exif, iptc) == MetadataScanOutcome::Found
+             ? kMetadataFound
+             : kMetadataNothingFound;
 }
 
 int ReadPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "metadata/container_exif.h"
 #include "metadata/metadata_records.h"
 
 namespace tamo {
@@ -16,14 +17,19 @@ namespace tamo {
 inline constexpr int kMetadataFound = 0;
 inline constexpr int kMetadataNothingFound = 1;
 
-// Reads the picture at `path`. Returns kMetadataFound when the scan reached the start of scan
-// data and the file holds an "Exif" APP1 segment or an APP13 segment with an IPTC resource;
-// then copies both records out (each where its pointer is not null). Otherwise returns
-// kMetadataNothingFound and leaves the outputs untouched.
+// Reads the picture at `path`. HEIF, AVIF and WebP pictures (by extension) have their EXIF
+// block read from their containers, and the size from there too. Returns kMetadataFound when the
+// scan reached the start of scan data and the file holds an "Exif" APP1 segment or an APP13 segment
+// with an IPTC resource; then copies both records out (each where its pointer is not null).
+// Otherwise returns kMetadataNothingFound and leaves the outputs untouched.
 int ReadPictureMetadata(const std::string& path, ExifInfo* exif, IptcInfo* iptc);
 
 // As ReadPictureMetadata, over the bytes of a whole file held in memory.
 int ReadPictureMetadataFromBytes(std::span<const uint8_t> file, ExifInfo* exif, IptcInfo* iptc);
+
+// As ReadPictureMetadataFromBytes, for a HEIF, AVIF or WebP file held in memory.
+int ReadContainerMetadataFromBytes(PictureContainer container, std::span<const uint8_t> file,
+                                   ExifInfo* exif, IptcInfo* iptc);
 
 enum class MetadataScanOutcome { Found, NothingFound, CannotOpen };
 

@@ -12,8 +12,9 @@ namespace tamo {
 namespace fs = std::filesystem;
 
 bool IsSupportedPicture(std::string_view path) {
-  static constexpr std::string_view kExtensions[] = {".jpg", ".jpeg", ".jpe", ".bmp",
-                                                     ".gif", ".png",  ".tif", ".tiff"};
+  static constexpr std::string_view kExtensions[] = {".jpg",  ".jpeg", ".jpe",  ".bmp",
+                                                     ".gif",  ".png",  ".tif",  ".tiff",
+                                                     ".heic", ".heif", ".avif", ".webp"};
   std::string_view ext = ExtensionOf(path);
   return std::any_of(std::begin(kExtensions), std::end(kExtensions),
                      [&](std::string_view e) { return EqualsIgnoreCase(ext, e); });
@@ -21,12 +22,16 @@ bool IsSupportedPicture(std::string_view path) {
 
 std::span<const PictureFileFilter> PictureFileFilters() {
   static constexpr PictureFileFilter kFilters[] = {
-      {"All supported files ", "*.jpg;*.jpeg;*.jpe;*.bmp;*.gif;*.png;*.tif;*.tiff"},
+      {"All supported files ",
+       "*.jpg;*.jpeg;*.jpe;*.bmp;*.gif;*.png;*.tif;*.tiff;*.heic;*.heif;*.avif;*.webp"},
       {"JPEG (*.jpg,*.jpeg,*.jpe)", "*.jpg;*.jpeg;*.jpe"},
       {"Windows Bitmap (*.bmp)", "*.bmp"},
       {"Graphics Interchange Format (*.gif)", "*.gif"},
       {"Portable Network Graphics (*.png)", "*.png"},
       {"TIFF (*.tif)", "*.tif;*.tiff"},
+      {"HEIF (*.heic,*.heif)", "*.heic;*.heif"},
+      {"AVIF (*.avif)", "*.avif"},
+      {"WebP (*.webp)", "*.webp"},
       {"All files (*.*)", "*.*"},
   };
   return kFilters;

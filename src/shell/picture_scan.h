@@ -1,8 +1,8 @@
 // Finding pictures in folders: the supported-file rule (the extension, compared ignoring case,
-// is one of .jpg .jpeg .jpe .bmp .gif .png .tif .tiff) and a folder walk in name order, the
-// folder's own pictures first, then each sub-folder depth-first. Paths keep the file system's
-// spelling. Sub-folders that hold a gallery (a build left its record for them) are never
-// entered: their images are a build's output, not pictures. A walk may be stopped between any
+// is one of .jpg .jpeg .jpe .bmp .gif .png .tif .tiff .heic .heif .avif .webp) and a folder walk in
+// name order, the folder's own pictures first, then each sub-folder depth-first. Paths keep the
+// file system's spelling. Sub-folders that hold a gallery (a build left its record for them) are
+// never entered: their images are a build's output, not pictures. A walk may be stopped between any
 // two directory entries. Any thread.
 #pragma once
 

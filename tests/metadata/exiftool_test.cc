@@ -94,6 +94,62 @@ TEST_F(ExiftoolFiles, CameraTagsInBothByteOrders) {
   }
 }
 
+// HEIF, AVIF and WebP pictures made by their own encoders, with the same tags written by
+// exiftool: the EXIF block in their containers reads as the JPEG's does, and the size comes
+// from the container.
+TEST_F(ExiftoolFiles, ContainerPicturesCarryTheirExif) {
+  const std::string jpeg = Write("camera.jpg", std::string("-ExifByteOrder=MM ") + kCameraTags);
+  ExifInfo expected;
+  ASSERT_EQ(ReadPictureMetadata(jpeg, &expected, nullptr), kMetadataFound);
+  const std::string source = folder_ + "/source.jpg";
+  ASSERT_EQ(
+      RunShell("/usr/bin/convert -size 40x30 -seed 2 plasma:fractal " + Quote(source)).exit_code,
+      0);
+  struct Case {
+    const char* name;
+    const char* encode;  // the command, before its input and output
+  } cases[] = {
+      {"p.heic", "heif-enc -q 60 -o OUT IN"},
+      {"p.avif", "heif-enc -A -q 60 -o OUT IN"},
+      {"p.webp", "cwebp -quiet IN -o OUT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder_ + "/" + c.name;
+    std::string command = c.encode;
+    command.replace(command.find("OUT"), 3, Quote(path));
+    command.replace(command.find("IN"), 2, Quote(source));
+    ASSERT_EQ(RunShell(command + " >/dev/null 2>&1").exit_code, 0) << command;
+    // Without EXIF there is nothing to find.
+    ExifInfo none;
+    EXPECT_EQ(ReadPictureMetadata(path, &none, nullptr), kMetadataNothingFound);
+
+    ASSERT_EQ(RunShell("/usr/bin/exiftool -q -m -overwrite_original -ExifByteOrder=MM " +
+                       std::string(kCameraTags) + " " + Quote(path))
+                  .exit_code,
+              0);
+    ExifInfo e;
+    IptcInfo iptc;
+    iptc.caption[0] = 'x';
+    ASSERT_EQ(ReadPictureMetadata(path, &e, &iptc), kMetadataFound);
+    EXPECT_EQ(e.width, 40);
+    EXPECT_EQ(e.height, 30);
+    e.width = expected.width;
+    e.height = expected.height;
+    EXPECT_EQ(std::memcmp(&e, &expected, sizeof e), 0) << FieldText(e.camera_make);
+    EXPECT_EQ(FieldText(iptc.caption), "");  // containers hold no IPTC block
+
+    // A copy cut before its EXIF block, and one cut in its header, find nothing.
+    std::vector<uint8_t> bytes = ReadWholeFile(path).value();
+    for (size_t keep : {bytes.size() / 2, size_t{10}}) {
+      std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(keep));
+      ASSERT_TRUE(WriteFileAtomic(path, cut).ok());
+      ExifInfo partial;
+      ReadPictureMetadata(path, &partial, nullptr);  // must not read past the end
+    }
+  }
+}
+
 TEST_F(ExiftoolFiles, FallbackTagsFollowOurRules) {
   const std::string path = Write(
       "fallback.jpg",

@@ -22,11 +22,11 @@ using ::testing::ElementsAre;
 using testing::Quote;
 
 TEST(PictureScan, SupportedFilesByExtensionIgnoringCase) {
-  for (const char* yes :
-       {"a.jpg", "A.JPG", "b.jpeg", "c.Jpe", "d.bmp", "e.gif", "f.PNG", "g.tif", "h.tiff"}) {
+  for (const char* yes : {"a.jpg", "A.JPG", "b.jpeg", "c.Jpe", "d.bmp", "e.gif", "f.PNG", "g.tif",
+                          "h.tiff", "i.HEIC", "j.heif", "k.avif", "l.WebP"}) {
     EXPECT_TRUE(IsSupportedPicture(yes)) << yes;
   }
-  for (const char* no : {"notes.txt", "jpg", "a.jpg.txt", "a.webp", "a.", ""}) {
+  for (const char* no : {"notes.txt", "jpg", "a.jpg.txt", "a.webp.txt", "a.hei", "a.", ""}) {
     EXPECT_FALSE(IsSupportedPicture(no)) << no;
   }
 }
@@ -37,6 +37,7 @@ TEST(PictureScan, FilterListCoversTheSupportedFiles) {
   auto filters = PictureFileFilters();
   ASSERT_GE(filters.size(), 3u);
   EXPECT_EQ(filters.front().label, "All supported files ");
+  EXPECT_EQ(filters.back().label, "All files (*.*)");
   EXPECT_EQ(filters.back().patterns, "*.*");
   std::string all(filters.front().patterns);
   for (size_t i = 1; i + 1 < filters.size(); ++i) {

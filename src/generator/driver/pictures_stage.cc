@@ -163,8 +163,7 @@ class PictureWork {
       if (!plans[lit].geometry.blank) want(plans[lit].geometry.resample);
     }
     LoadOptions options;
-    if (!s_.env.full_size_decode &&
-        (HasExtension(source, ".jpg") || HasExtension(source, ".jpeg"))) {
+    if (!s_.env.full_size_decode && DecodesReduced(source)) {
       options.jpeg_min_width = swap ? need.height : need.width;
       options.jpeg_min_height = swap ? need.width : need.height;
     }

@@ -7,11 +7,13 @@
 
 #include "imaging/decode/bmp_decoder.h"
 #include "imaging/decode/gif_decoder.h"
+#include "imaging/decode/heif_decoder.h"
 #include "imaging/decode/jpeg_decoder.h"
 #include "imaging/decode/memory_limit.h"
 #include "imaging/decode/pixel_sink.h"
 #include "imaging/decode/png_decoder.h"
 #include "imaging/decode/tiff_decoder.h"
+#include "imaging/decode/webp_decoder.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -23,7 +25,7 @@ using decode::SpanSink;
 
 constexpr char kUnsupported[] = "Unsupported format";
 
-enum class Format { kBmp, kGif, kJpeg, kTiff, kPng, kUnknown };
+enum class Format { kBmp, kGif, kJpeg, kTiff, kPng, kHeif, kWebp, kUnknown };
 
 Format FormatOf(std::string_view path) {
   std::string_view ext = ExtensionOf(path);
@@ -32,6 +34,11 @@ Format FormatOf(std::string_view path) {
   if (EqualsIgnoreCase(ext, ".jpg") || EqualsIgnoreCase(ext, ".jpeg")) return Format::kJpeg;
   if (EqualsIgnoreCase(ext, ".tif") || EqualsIgnoreCase(ext, ".tiff")) return Format::kTiff;
   if (EqualsIgnoreCase(ext, ".png")) return Format::kPng;
+  if (EqualsIgnoreCase(ext, ".heic") || EqualsIgnoreCase(ext, ".heif") ||
+      EqualsIgnoreCase(ext, ".avif")) {
+    return Format::kHeif;
+  }
+  if (EqualsIgnoreCase(ext, ".webp")) return Format::kWebp;
   return Format::kUnknown;
 }
 
@@ -57,6 +64,23 @@ int Decode(const std::string& path, const LoadOptions& options, PixelSink& sink,
       return decode::DecodeTiffFileTo(path, sink, message);
     case Format::kPng:
       return decode::DecodePngFileTo(path, over_color, options.fill, sink, message);
+    case Format::kHeif:
+      return decode::DecodeHeifFileTo(path, over_color, options.fill, sink, message);
+    case Format::kWebp: {
+      decode::WebpDecodeOptions webp;
+      webp.composite = over_color;
+      webp.fill = options.fill;
+      webp.min_width = options.jpeg_min_width;
+      webp.min_height = options.jpeg_min_height;
+      decode::JpegFacts facts;
+      int code = decode::DecodeWebpFileTo(path, webp, sink, &facts, message);
+      if (info != nullptr) {
+        info->source_width = facts.source_width;
+        info->source_height = facts.source_height;
+        info->scale_denom = facts.scale_denom;
+      }
+      return code;
+    }
     case Format::kJpeg: {
       decode::JpegFacts facts;
       int code = decode::DecodeJpegFileTo(path, JpegOptionsOf(options), sink, &facts, message);
@@ -188,6 +212,11 @@ Result<ImageBuffer> Finish(int code, BufferSink& sink, std::string& message) {
 }  // namespace
 
 bool HasImageExtension(std::string_view path) { return FormatOf(path) != Format::kUnknown; }
+
+bool DecodesReduced(std::string_view path) {
+  const Format format = FormatOf(path);
+  return format == Format::kJpeg || format == Format::kWebp;
+}
 
 int LoadImageFile(const std::string& path, std::span<uint8_t> pixels, int* width, int* height,
                   std::string* error) {

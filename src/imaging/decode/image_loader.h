@@ -1,9 +1,9 @@
-// Picture loading: turns a BMP, GIF, JPEG, PNG or TIFF file (chosen by its extension, never by
-// its content) into bottom-up blue-green-red-alpha pixels. The int-returning functions follow the
-// two-call protocol: called with empty pixel memory they only report the size; the caller then
-// allocates ImageAllocationSize(width, height) bytes (ImageBuffer::Allocate does) and calls again.
-// Results: 0 success, -1 cannot open, -2 out of memory, -3 format or decoding error, -4
-// unsupported extension; a given error text is cleared first and receives the message on
+// Picture loading: turns a BMP, GIF, JPEG, PNG, TIFF, HEIF, AVIF or WebP file (chosen by its
+// extension, never by its content) into bottom-up blue-green-red-alpha pixels. The int-returning
+// functions follow the two-call protocol: called with empty pixel memory they only report the size;
+// the caller then allocates ImageAllocationSize(width, height) bytes (ImageBuffer::Allocate does)
+// and calls again. Results: 0 success, -1 cannot open, -2 out of memory, -3 format or decoding
+// error, -4 unsupported extension; a given error text is cleared first and receives the message on
 // failure. After a failure the pixel memory holds garbage. LoadImage and DecodeJpeg do both
 // calls in one and allocate the buffer themselves. Decoders keep no state between calls: every
 // function may be called from any number of threads at once.
@@ -28,8 +28,12 @@ inline constexpr int kLoadBadFormat = -3;
 inline constexpr int kLoadUnsupported = -4;
 
 // True when the extension of `path` names a format the loader reads (".bmp", ".dib", ".gif",
-// ".jpg", ".jpeg", ".tif", ".tiff", ".png", any letter case).
+// ".jpg", ".jpeg", ".tif", ".tiff", ".png", ".heic", ".heif", ".avif", ".webp", any letter case).
 bool HasImageExtension(std::string_view path);
+
+// True when the decoder of `path`'s format can decode at 1/2, 1/4 or 1/8 of the size
+// (LoadOptions::jpeg_min_width and jpeg_min_height apply): JPEG and WebP.
+bool DecodesReduced(std::string_view path);
 
 // Decodes the picture at `path` into `pixels` (or, with empty `pixels`, reports only its size).
 // Requires: width and height not null.
@@ -87,7 +91,8 @@ enum class LoadMode {
 struct LoadOptions {
   LoadMode mode = LoadMode::kPlain;
   uint32_t fill = 0;  // pixel word, for kOverColor
-  // JPEG only: decode at the smallest DCT scale that keeps at least this size (0: full size).
+  // JPEG and WebP only (DecodesReduced): decode at the smallest scale of 1/8, 1/4, 1/2 that
+  // keeps at least this size (0: full size).
   int jpeg_min_width = 0;
   int jpeg_min_height = 0;
   bool jpeg_fast_dct = false;
@@ -108,7 +113,7 @@ struct LoadOptions {
 struct LoadInfo {
   int source_width = 0;  // the picture's own size, before any DCT scaling
   int source_height = 0;
-  int scale_denom = 1;  // the JPEG DCT scale used (1 for other formats)
+  int scale_denom = 1;  // the reduced scale used (JPEG, WebP; 1 for other formats)
   // With LoadOptions::budget: the memory held for this picture until the caller drops it.
   DecodeBudget::Reservation reservation;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,22 @@ std::vector<uint8_t> Junk(size_t n) {
 
 TEST(DecodeMessages, TruncatedAndJunkFilesNameTheFileAndTheReason) {
   TempFolder tmp;
-  for (const char* ext : {"bmp", "gif", "jpg", "png", "tif"}) {
+  const std::string plasma = tmp.Path("plasma.jpg");
+  ASSERT_TRUE(Magick("-size 64x64 -seed 5 plasma:fractal '" + plasma + "'"));
+  for (const char* ext : {"bmp", "gif", "jpg", "png", "tif", "heic", "avif", "webp"}) {
     const std::string whole = tmp.Path(std::string("p.") + ext);
-    ASSERT_TRUE(Magick("-size 64x64 -seed 5 plasma:fractal '" + whole + "'"));
+    // The newer formats are written by their own encoders.
+    const std::string e(ext);
+    const std::string make = e == "heic"   ? "heif-enc -q 80 -o '" + whole + "' '" + plasma + "'"
+                             : e == "avif" ? "heif-enc -A -q 80 -o '" + whole + "' '" + plasma + "'"
+                             : e == "webp"
+                                 ? "cwebp -quiet -q 80 '" + plasma + "' -o '" + whole + "'"
+                                 : "";
+    if (make.empty()) {
+      ASSERT_TRUE(Magick("-size 64x64 -seed 5 plasma:fractal '" + whole + "'"));
+    } else {
+      ASSERT_EQ(std::system((make + " >/dev/null 2>&1").c_str()), 0) << make;
+    }
     std::vector<uint8_t> bytes = ReadBytes(whole);
     bytes.resize(bytes.size() / 2);
     WriteBytes(tmp.Path(std::string("cut.") + ext), bytes);
@@ -43,12 +57,20 @@ TEST(DecodeMessages, TruncatedAndJunkFilesNameTheFileAndTheReason) {
       {"cut.png", kLoadBadFormat, "Unexpectable error occured.", "Read Error: file truncated"},
       // ImageMagick writes the directory after the pixels: the cut file has none.
       {"cut.tif", kLoadCantOpen, "Can't open file", "Can not read TIFF directory count"},
+      // The picture's data lies after the boxes that describe it: the cut file points past its
+      // end.
+      {"cut.heic", kLoadBadFormat, "", "Invalid input: Unexpected end of file"},
+      {"cut.avif", kLoadBadFormat, "", "Invalid input: Unexpected end of file"},
+      {"cut.webp", kLoadBadFormat, "", "file truncated"},
       {"junk.bmp", kLoadCantOpen, "BMP Error: Can't open the file or wrong format",
        "not a bitmap of a kind that can be read"},
       {"junk.gif", kLoadCantOpen, "GIF-LIB error: Data is not in GIF format.", ""},
       {"junk.jpg", kLoadBadFormat, "", "Not a JPEG file: starts with 0x"},
       {"junk.png", kLoadBadFormat, "Not PNG format.", ""},
       {"junk.tif", kLoadCantOpen, "Can't open file", "Not a TIFF"},
+      {"junk.heic", kLoadBadFormat, "", "Invalid input: No 'ftyp' box"},
+      {"junk.avif", kLoadBadFormat, "", "Invalid input: No 'ftyp' box"},
+      {"junk.webp", kLoadBadFormat, "", "not a WebP picture, or a damaged one"},
   };
   for (const Case& c : cases) {
     const std::string path = tmp.Path(c.file);

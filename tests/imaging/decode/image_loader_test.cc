@@ -19,6 +19,7 @@ TEST(ImageLoader, ExtensionsDecideTheDecoder) {
   } cases[] = {
       {"a.bmp", true},  {"a.DIB", true},   {"a.gif", true},        {"b.JPG", true},
       {"b.Jpeg", true}, {"c.tif", true},   {"c.TIFF", true},       {"d.png", true},
+      {"e.HEIC", true}, {"e.heif", true},  {"e.Avif", true},       {"e.webp", true},
       {"a.jpe", false}, {"a.jfif", false}, {"noextension", false}, {"dir.jpg/file", false},
   };
   for (const Case& c : cases) EXPECT_EQ(HasImageExtension(c.path), c.known) << c.path;
