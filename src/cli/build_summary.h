@@ -18,6 +18,8 @@ struct BuildSummary {
   std::string error;  // why the build failed or could not start; empty when it did not fail
   int pictures = 0;   // pictures in the gallery as built
   int images = 0, thumbnails = 0, pages = 0, copied = 0;  // files made, by kind
+  // Images and thumbnails of earlier builds kept as they were.
+  int kept = 0;
   // Files that earlier builds of this gallery wrote and that are gone after this one.
   int deleted = 0;
   std::vector<PictureFailure> failed;  // pictures left out, in gallery order

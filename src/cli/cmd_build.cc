@@ -59,7 +59,9 @@ constexpr char kBuildHelp[] =
     "                        your pictures folder, NAME the first folder's)\n"
     "  -r, --recursive       take pictures from sub-folders too\n"
     "  --rebuild-all         build pages, images and thumbnails (default)\n"
-    "  --changed             build only what changed since the last build into OUT\n"
+    "  --changed             make only the images and thumbnails of new and changed pictures,\n"
+    "                        write the pages, and delete the files of earlier builds that this\n"
+    "                        one no longer writes (never files the builds did not write)\n"
     "  --pages               build the pages only\n"
     "  --images              build the full-size images only\n"
     "  --thumbnails          build the thumbnails only\n"
@@ -221,7 +223,12 @@ int RunBuild(int argc, char** argv) {
   const int kind = opt.request & kBuildPreview ? kFirstPageBuild : kFullBuild;
   BuildSnapshot now = GallerySnapshot(g.doc(), ctx);
   int request = opt.request;
-  if (opt.changed_only) {
+  // A changed-only build of the whole gallery decides picture by picture; one of the first page
+  // compares the settings only.
+  const bool per_picture = opt.changed_only && !(opt.request & kBuildPreview);
+  if (per_picture) {
+    request = kBuildAll;
+  } else if (opt.changed_only) {
     request = ChangedOnlyRequest(snapshots.kinds[kind], now) | (opt.request & kBuildPreview);
   }
   RestoreOutputSizes(snapshots, now, ctx);
@@ -247,6 +254,10 @@ int RunBuild(int argc, char** argv) {
   env.jobs = opt.jobs;
   env.memory_budget = opt.memory_limit;
   env.remake_pictures = failed_before;
+  PictureRecords made;
+  env.changed_only = per_picture;
+  env.last_pictures = PictureRecordsOf(snapshots, gallery_id);
+  env.pictures_made = &made;
   if (opt.overwrite) env.overwrite_mode = *opt.overwrite;
   if (env.overwrite_mode == kOverwriteAsk) {
     if (isatty(STDIN_FILENO) && terminal) {
@@ -288,6 +299,7 @@ int RunBuild(int argc, char** argv) {
   summary.thumbnails = stats.thumbnails_written;
   summary.pages = stats.pages_written;
   summary.copied = stats.files_copied;
+  summary.kept = stats.files_kept;
   summary.pictures = total - static_cast<int>(stats.failed_pictures.size());
   summary.failed = failed;
   if (opt.json) {
@@ -299,6 +311,7 @@ int RunBuild(int argc, char** argv) {
   snapshots.written[gallery_id] = written.List();
   if (snapshots.written[gallery_id].empty()) snapshots.written.erase(gallery_id);
   RecordBuildResult(g.doc(), ctx, now, result, request, env.clear_output, snapshots);
+  KeepPictureRecords(snapshots, gallery_id, std::move(made), result == BuildResult::kOk);
   if (result == BuildResult::kFailed || result == BuildResult::kCancelled) {
     if (RecordWorthKeeping(snapshots)) (void)(*store)->Write(snapshots);
     if (result == BuildResult::kFailed) {
@@ -317,8 +330,9 @@ int RunBuild(int argc, char** argv) {
   summary.start_page = start_page;
   if (!opt.quiet && !opt.json) {
     const int shown = summary.pictures;
-    std::printf("Built %d picture%s: %d files written in %.1f s\n%s\n", shown,
-                shown == 1 ? "" : "s", stats.files_written(), seconds, start_page.c_str());
+    std::printf("Built %d picture%s: %d files made, %d kept, %d deleted in %.1f s\n%s\n", shown,
+                shown == 1 ? "" : "s", stats.files_written(), stats.files_kept.load(),
+                stats.files_deleted, seconds, start_page.c_str());
   }
   if (opt.open) {
     if (std::string why = OpenInBrowser(start_page); !why.empty()) PrintError(why);

@@ -77,7 +77,9 @@ int BuildRunner::EffectiveRequest(int request) const {
 
 void BuildRunner::Run(std::stop_token, int request) {
   sink_.Push({NotificationKind::kBuildStarted, 0, 0});
-  const int effective = EffectiveRequest(request);
+  // A changed-only build of the whole gallery decides picture by picture.
+  const bool per_picture = (request & kBuildChangedOnly) && !(request & kBuildPreview);
+  const int effective = per_picture ? kBuildAll : EffectiveRequest(request);
 
   BuildResult result = BuildResult::kFailed;
   // The record of the output folder: the files this gallery's builds wrote there (which a
@@ -92,8 +94,15 @@ void BuildRunner::Run(std::stop_token, int request) {
     RestoreOutputSizes(record, now_, ctx_);
     RestoreMetadataTags(record, now_, ctx_);
     env_.written = &written;
+    PictureRecords made;
+    env_.changed_only = per_picture;
+    env_.last_pictures = PictureRecordsOf(record, id);
+    env_.pictures_made = &made;
     result = BuildGallery(ctx_, effective, env_, &error_);
     env_.written = nullptr;
+    env_.last_pictures = nullptr;
+    env_.pictures_made = nullptr;
+    KeepPictureRecords(record, id, std::move(made), result == BuildResult::kOk);
     record.written[id] = written.List();
     if (record.written[id].empty()) record.written.erase(id);
     RecordBuildResult(doc_, ctx_, now_, result, effective, env_.clear_output, record);

@@ -77,7 +77,7 @@ def check_counts(name, s, on_disk):
           f"{name}: made is not the sum of its kinds")
     # A build into a folder that it clears first makes every file there.
     check(f["made"] == len(on_disk), f"{name}: made {f['made']}, {len(on_disk)} files on disk")
-    check(f["kept"] is None, f"{name}: kept {f['kept']}")
+    check(f["kept"] == 0, f"{name}: kept {f['kept']}")  # a full build keeps nothing
     check(s["output_folder"] == out, f"{name}: output folder {s['output_folder']}")
     check(os.path.isfile(s["start_page"]) and os.path.dirname(s["start_page"]) == out,
           f"{name}: start page {s['start_page']}")

@@ -5,10 +5,12 @@
 #include "shell/build_runner.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
 #include <future>
+#include <map>
 
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
@@ -66,6 +68,39 @@ class Runner : public ShellFixture {
     EXPECT_EQ(runner_->state(), BuildState::kStartRequested);
     return Finish();
   }
+  // Notes the inode of every image and thumbnail, kept in use by a hard link so that a file
+  // written again gets another; Remade counts those that changed since, by folder.
+  void NoteFiles() {
+    inodes_.clear();
+    const std::string held = dir_ + "/held";
+    fs::remove_all(held);
+    fs::create_directories(held);
+    int n = 0;
+    for (const char* folder : {"images", "thumbs"}) {
+      if (!fs::exists(out_ + folder)) continue;
+      for (const auto& e : fs::directory_iterator(out_ + folder)) {
+        fs::create_hard_link(e.path(), held + "/" + std::to_string(n++));
+        inodes_[e.path().string()] =
+            fs::status(e.path()).type() == fs::file_type::regular ? InodeOf(e.path().string()) : 0;
+      }
+    }
+  }
+  std::map<std::string, int> Remade() const {
+    std::map<std::string, int> count;
+    for (const char* folder : {"images", "thumbs"}) {
+      if (!fs::exists(out_ + folder)) continue;
+      for (const auto& e : fs::directory_iterator(out_ + folder)) {
+        auto it = inodes_.find(e.path().string());
+        if (it == inodes_.end() || it->second != InodeOf(e.path().string())) ++count[folder];
+      }
+    }
+    return count;
+  }
+  static ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+
   // The next build stops at its first progress point after 0 until release_ is set.
   void HoldAtFirstProgress() { hold_ = true; }
   void WaitUntilHeld() {
@@ -82,6 +117,7 @@ class Runner : public ShellFixture {
   std::promise<void> reached_, release_;
   OverwriteReply answer_{OverwriteAnswer::kYes, false};
   std::vector<std::string> questions_;
+  std::map<std::string, ino_t> inodes_;
 };
 
 TEST_F(Runner, WritesTheSameFilesAsTamoCliOfTheSameWorkspace) {
@@ -120,11 +156,12 @@ TEST_F(Runner, WritesTheSameFilesAsTamoCliOfTheSameWorkspace) {
   EXPECT_EQ(gui.size(), cli.size());
 }
 
-// After a successful Build, one change; the next Build remakes what it touches and the pages.
+// After a successful Build, one change; the next Build remakes the files it touches, picture by
+// picture, and writes the pages.
 struct ChangeCase {
   const char* name;
   std::function<void(GalleryDocument&)> change;
-  int expected;
+  std::map<std::string, int> remade;
 };
 
 TEST_F(Runner, ChangedOnlyBuildRemakesWhatEachChangeTouches) {
@@ -132,24 +169,32 @@ TEST_F(Runner, ChangedOnlyBuildRemakesWhatEachChangeTouches) {
   OverlayObject text = DefaultTextOverlay();
   ASSERT_TRUE(SetOverlayText(text, "Harbour"));
   doc_->overlays().objects().push_back(text);
+  const int first = 0;
   const ChangeCase cases[] = {
-      {"nothing", [](GalleryDocument&) {}, kBuildPages},
+      {"nothing", [](GalleryDocument&) {}, {}},
       {"thumbnail suffix",
        [](GalleryDocument& d) { ASSERT_TRUE(SetSetting(d, "advanced.thumbs.suffix", "_t")); },
-       kBuildPages | kBuildThumbnails},
+       {{"thumbs", 6}}},
       {"overlay text",
        [](GalleryDocument& d) { ASSERT_TRUE(SetOverlayText(d.overlays().objects()[0], "Dawn")); },
-       kBuildPages | kBuildImages},
+       {{"images", 3}}},
+      {"a picture turned",
+       [&](GalleryDocument& d) { d.workspace().pictures().RotatePictures(first, {{0}}); },
+       {{"images", 1}, {"thumbs", 2}}},
+      // Pictures added or loaded: nothing about the files changed.
       {"a picture updated",
-       [](GalleryDocument& d) { d.workspace().flags().SetFullRebuildNeeded(); }, kBuildAll},
+       [](GalleryDocument& d) { d.workspace().flags().SetFullRebuildNeeded(); },
+       {}},
   };
   ASSERT_EQ(Build(kBuildChangedOnly).result, BuildResult::kOk);
   for (const ChangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     c.change(*doc_);
+    NoteFiles();
     BuildOutcome next = Build(kBuildChangedOnly);
     EXPECT_EQ(next.result, BuildResult::kOk) << next.message;
-    EXPECT_EQ(next.request, c.expected);
+    EXPECT_EQ(next.request, kBuildAll);
+    EXPECT_EQ(Remade(), c.remade);
   }
 }
 
@@ -161,8 +206,12 @@ TEST_F(Runner, FirstPageBuildKeepsTheFullKindsState) {
   EXPECT_EQ(first.result, BuildResult::kPreviewDone);
   EXPECT_EQ(first.request, kBuildPages | kBuildThumbnails | kBuildPreview);
   EXPECT_FALSE(runner_->last_gallery_available());
-  // The full kind still compares with its own last build, from before the suffix changed.
-  EXPECT_EQ(Build(kBuildChangedOnly).request, kBuildPages | kBuildThumbnails);
+  // The full kind decides picture by picture. The first-page build made the thumbnails without
+  // the full-size images a build of everything makes them from: they are made again, so that
+  // their bytes are those of a full build.
+  NoteFiles();
+  EXPECT_EQ(Build(kBuildChangedOnly).request, kBuildAll);
+  EXPECT_EQ(Remade(), (std::map<std::string, int>{{"thumbs", 6}}));
   EXPECT_EQ(Build(kBuildChangedOnly | kBuildPreview).request, kBuildPages | kBuildPreview);
 }
 
@@ -196,7 +245,10 @@ TEST_F(Runner, StoppedBuildWithoutClearingKeepsTheSnapshots) {
   ASSERT_TRUE(runner_->StartBuild(kBuildAll));
   release_.set_value();
   EXPECT_EQ(Finish().result, BuildResult::kCancelled);
-  EXPECT_EQ(Build(kBuildChangedOnly).request, kBuildPages);
+  // What the first build made is still known: nothing is made again.
+  NoteFiles();
+  EXPECT_EQ(Build(kBuildChangedOnly).request, kBuildAll);
+  EXPECT_EQ(Remade(), (std::map<std::string, int>{}));
 }
 
 TEST_F(Runner, ClosingDuringABuildEndsItWithoutBuildFinished) {

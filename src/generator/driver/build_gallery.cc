@@ -151,14 +151,21 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
 
   OverwriteGate gate(env.overwrite_mode, env.ask);
   if (env.written) gate.RecordInto(env.written, ctx.output_folder);
+  // A changed-only build notes every file it writes or keeps: the earlier builds' other files
+  // are deleted once it has ended well.
+  const bool prune = env.changed_only && env.written && !(effective & kBuildPreview);
+  WrittenFiles seen;
+  if (prune) gate.RecordSeenInto(&seen);
   TagTable tags = TagTable::Main();
   tags.ResetValues();
   SetGalleryTags(tags, ctx);
 
   // Clearing deletes only what this gallery's builds wrote: the folder may hold the user's
   // own files, or another gallery's.
-  if (env.clear_output && (effective & kBuildAll) == kBuildAll && env.written) {
-    env.written->Clear(ctx.output_folder);
+  if (env.clear_output && (effective & kBuildAll) == kBuildAll && env.written &&
+      !env.changed_only) {
+    const int cleared = env.written->Clear(ctx.output_folder);
+    if (stats) stats->files_deleted = cleared;
   }
   for (FolderRoleIndex role : kRoles) {
     std::string_view folder = ctx.RoleFolder(role);
@@ -187,8 +194,20 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
     return r;
   };
 
-  PicturesStage stage{ctx,       env,   gate, tags,        with_overlays ? &prepared : nullptr,
-                      effective, stats, {},   images_used, {},
+  PicturesStage stage{ctx,
+                      env,
+                      gate,
+                      tags,
+                      with_overlays ? &prepared : nullptr,
+                      effective,
+                      stats,
+                      {},
+                      images_used,
+                      {},
+                      {},
+                      {},
+                      prune ? &seen : nullptr,
+                      {},
                       {}};
   // The pages show every picture's EXIF and IPTC values: read them while the workers make the
   // next pictures, not one after another once all are made.
@@ -199,6 +218,14 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   }
   BuildResult staged = RunPicturesStage(stage, error);
   if (stats) stats->failed_pictures = stage.failures;
+  if (env.pictures_made) {
+    env.pictures_made->clear();
+    for (size_t i = 0; i < stage.records.size(); ++i) {
+      if (stage.records[i]) {
+        (*env.pictures_made)[ctx.pictures[i]->source_path] = std::move(*stage.records[i]);
+      }
+    }
+  }
   if (staged != BuildResult::kOk) return finish(staged);
 
   // The pages show, count and number only the pictures that were made.
@@ -237,7 +264,12 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   CopyExtraFiles(ctx, gate, stats ? &stats->files_copied : nullptr);
 
   if (env.progress && env.progress(100)) return finish(BuildResult::kCancelled);
-  return finish(preview ? BuildResult::kPreviewDone : BuildResult::kOk);
+  BuildResult done = finish(preview ? BuildResult::kPreviewDone : BuildResult::kOk);
+  if (prune) {
+    const int deleted = env.written->ClearExcept(ctx.output_folder, seen);
+    if (stats) stats->files_deleted = deleted;
+  }
+  return done;
 }
 
 }  // namespace tamo

@@ -15,6 +15,7 @@
 #include "document/preferences.h"
 #include "generator/driver/build_request.h"
 #include "generator/driver/overwrite_gate.h"
+#include "generator/driver/picture_record.h"
 #include "generator/driver/written_files.h"
 #include "generator/pages/build_context.h"
 #include "imaging/effects/effect_settings.h"
@@ -61,6 +62,17 @@ struct BuildEnvironment {
   // Pictures (indices into the context's list) that an earlier build could not make: their
   // images and thumbnails are made whatever the request, so that they are tried again.
   std::vector<int> remake_pictures;
+  // What earlier builds made of each picture (may be null). A kept picture's record carries
+  // over into `pictures_made`.
+  const PictureRecords* last_pictures = nullptr;
+  // A changed-only build: of the images and thumbnails requested, only those of pictures that
+  // are new or changed since `last_pictures` (source file, turns, crop, settings, file names,
+  // or the files themselves) are made; the others are kept. Nothing is cleared first; once the
+  // build has ended well (not a first-page build), the files that earlier builds of this gallery
+  // wrote (`written`) and this build neither wrote nor kept are deleted.
+  bool changed_only = false;
+  // Receives, when not null, the record of every picture whose files this build made or kept.
+  PictureRecords* pictures_made = nullptr;
 };
 
 // A picture the build could not make. It is left out of the pages; the build goes on.
@@ -76,9 +88,15 @@ struct BuildStats {
   std::atomic<int> thumbnails_written{0};
   std::atomic<int> pages_written{0};
   std::atomic<int> files_copied{0};
+  // Image and thumbnail files of earlier builds that a changed-only build kept as they were.
+  std::atomic<int> files_kept{0};
+  // Files of earlier builds that a changed-only build deleted: of pictures no longer in the
+  // gallery, or that it no longer writes.
+  int files_deleted = 0;
   // The pictures left out, in gallery order. Filled on the build thread once the pictures
   // stage is done; a build with failed pictures still ends kOk when everything else worked.
   std::vector<PictureFailure> failed_pictures;
+  // The files this build made (or let through to be written).
   int files_written() const {
     return images_written + thumbnails_written + pages_written + files_copied;
   }

@@ -399,6 +399,20 @@ void RestoreMetadataTags(const SnapshotFile& file, const BuildSnapshot& now, Bui
   }
 }
 
+void KeepPictureRecords(SnapshotFile& file, const std::string& gallery, PictureRecords made,
+                        bool ended_well) {
+  if (ended_well || file.pictures_of != gallery) {
+    file.pictures = std::move(made);
+  } else {
+    for (auto& [source, record] : made) file.pictures[source] = std::move(record);
+  }
+  file.pictures_of = gallery;
+}
+
+const PictureRecords* PictureRecordsOf(const SnapshotFile& file, const std::string& gallery) {
+  return file.pictures_of == gallery ? &file.pictures : nullptr;
+}
+
 SnapshotFile ReadSnapshotFile(const std::string& path) {
   SnapshotFile file;
   Result<std::vector<uint8_t>> data = ReadWholeFile(path, 1 << 24);
@@ -414,12 +428,13 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
       continue;
     }
     if (line == "[overlays]" || line == "[sizes]" || line == "[metadata]" || line == "[build]" ||
-        line == "[written]") {
+        line == "[written]" || line == "[pictures]") {
       kind = line == "[overlays]"   ? 2
              : line == "[sizes]"    ? 3
              : line == "[metadata]" ? 4
              : line == "[build]"    ? 5
-                                    : 6;
+             : line == "[written]"  ? 6
+                                    : 7;
       continue;
     }
     size_t eq = line.find('=');
@@ -427,6 +442,11 @@ SnapshotFile ReadSnapshotFile(const std::string& path) {
     std::string key = line.substr(0, eq), value = Unescape(line.substr(eq + 1));
     if (kind == 5) {
       if (key == "output") file.output_folder = value;
+      continue;
+    }
+    if (kind == 7) {
+      if (key == "of") file.pictures_of = value;
+      if (key == "list") file.pictures = ParsePictureRecords(value);
       continue;
     }
     if (kind == 6) {
@@ -510,6 +530,10 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
       for (const std::string& name : names) PutItem(list, name);
       out += "gallery=" + Escape(gallery) + "\nfiles=" + Escape(list) + "\n";
     }
+  }
+  if (!file.pictures.empty()) {
+    out += "[pictures]\nof=" + Escape(file.pictures_of) +
+           "\nlist=" + Escape(FormatPictureRecords(file.pictures)) + "\n";
   }
   // An unchanged file is left alone. A changed one is not waited for: the gallery's own files are
   // not either, and a snapshot lost in a crash only makes the next changed-only build a full one.

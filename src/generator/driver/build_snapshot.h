@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/driver/picture_record.h"
 #include "generator/pages/build_context.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/overlay/overlays.h"
@@ -68,7 +69,19 @@ struct SnapshotFile {
   // The files each gallery's builds wrote into the output folder (relative paths), by an
   // identity of the gallery that its front end chooses; clearing deletes only a gallery's own.
   std::map<std::string, std::vector<std::string>> written;
+  // What the builds made of each picture, and the gallery identity those builds were of.
+  std::string pictures_of;
+  PictureRecords pictures;
 };
+
+// Keeps what a build of gallery `gallery` made of its pictures in `file`: after a build that
+// ended well, `made` is the whole record; after a failed or stopped one, the pictures it made
+// replace theirs and the rest stay.
+void KeepPictureRecords(SnapshotFile& file, const std::string& gallery, PictureRecords made,
+                        bool ended_well);
+
+// The record of the pictures of gallery `gallery`: none when the file keeps another's.
+const PictureRecords* PictureRecordsOf(const SnapshotFile& file, const std::string& gallery);
 
 // Keeps the output sizes of ctx's pictures in `file`, for the picture list `now` describes.
 void SaveOutputSizes(const BuildContext& ctx, const BuildSnapshot& now, SnapshotFile& file);

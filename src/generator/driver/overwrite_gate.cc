@@ -14,6 +14,7 @@ bool FileExistsForReading(const std::string& path) {
 }
 
 bool OverwriteGate::Confirm(const std::string& path) {
+  if (seen_) seen_->Add(output_folder_, path);
   if (!Decide(path)) return false;
   if (written_) written_->Add(output_folder_, path);
   return true;

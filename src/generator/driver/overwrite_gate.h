@@ -35,6 +35,10 @@ class OverwriteGate {
     output_folder_ = std::move(output_folder);
   }
 
+  // Records every path asked about below the output folder, let through or not, into `seen`:
+  // the files the build writes or leaves as the user wanted them.
+  void RecordSeenInto(WrittenFiles* seen) { seen_ = seen; }
+
   // True to write `path`, false to skip it (not an error).
   bool Confirm(const std::string& path);
 
@@ -48,6 +52,7 @@ class OverwriteGate {
   AskOverwrite ask_;
   bool yes_to_all_ = false;
   WrittenFiles* written_ = nullptr;
+  WrittenFiles* seen_ = nullptr;
   std::string output_folder_;
 
   bool Decide(const std::string& path);

@@ -11,6 +11,7 @@
 
 #include "generator/driver/build_names.h"
 #include "generator/driver/output_folders.h"
+#include "generator/driver/picture_record.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/tags/expand.h"
@@ -85,7 +86,8 @@ class PictureWork {
         picture_(*ctx_.pictures[static_cast<size_t>(index)]),
         tools_(tools) {}
 
-  // Makes the picture's image and thumbnails from one decode of its source.
+  // Makes the picture's image and thumbnails from one decode of its source, or keeps those of
+  // an earlier build that are still what this build would make.
   Outcome Run() {
     // This build's names first: the picture tags (and the overlay texts) show them.
     picture_.image_file = ImageFileName(ctx_, picture_.base_name);
@@ -107,16 +109,68 @@ class PictureWork {
         ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), picture_.thumbnail_file);
     const std::string lit_path =
         ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder), HighlightedThumbnailName(ctx_, picture_));
+    image_names_ = {Relative(image_path)};
+    thumb_names_ = {Relative(thumb_path)};
+    if (ctx_.rollover_enabled) thumb_names_.push_back(Relative(lit_path));
 
-    bool rebuild_overlay = s_.overlays && s_.env.overlays && s_.env.overlay_cache &&
+    const bool changed_only_asked = s_.env.changed_only;
+    // A changed-only build knows the texts an image was stamped with from its key instead.
+    bool rebuild_overlay = !changed_only_asked && s_.overlays && s_.env.overlays &&
+                           s_.env.overlay_cache &&
                            OverlayNeedsRebuild(*s_.env.overlays, i_, *s_.env.overlay_cache, expand);
+    if (s_.overlays && s_.env.overlays) overlay_texts_ = OverlayTexts(expand);
     // A picture the last build could not make has no files to keep: it is tried again.
     const bool retry = s_.remake[static_cast<size_t>(i_)] != 0;
     bool make_image = (s_.request & kBuildImages) || rebuild_overlay || (retry && s_.images_used);
     bool make_thumbs = (s_.request & kBuildThumbnails) || retry;
+
+    const std::string& source = picture_.source_path;
+    const bool tracking = s_.env.last_pictures || s_.env.pictures_made;
+    if (tracking) identity_ = SourceIdentity(source);
+    if (s_.env.last_pictures) {
+      auto it = s_.env.last_pictures->find(source);
+      if (it != s_.env.last_pictures->end() && identity_ && it->second.identity == *identity_) {
+        last_ = &it->second;
+      }
+    }
+    // The picture's own size: known from the record while the file is the same.
+    int src_w = 0, src_h = 0;
+    std::string why;
+    auto size_up = [&]() -> bool {
+      if (src_w > 0) return true;
+      if (last_ && last_->source_width > 0 && last_->source_height > 0) {
+        src_w = last_->source_width;
+        src_h = last_->source_height;
+        return true;
+      }
+      return LoadImageFile(source, {}, &src_w, &src_h, &why) == kLoadOk && src_w > 0 && src_h > 0;
+    };
+    const bool changed_only = s_.env.changed_only && identity_.has_value();
+    // A changed-only build keeps what is still as this build would make it: the keys hold the
+    // settings and the decode scale of a build that makes everything.
+    if (changed_only && (make_image || make_thumbs)) {
+      if (!size_up()) return LeftOut(Reason(why, source));
+      Plan full =
+          PlanAll(src_w, src_h, (s_.request & kBuildImages) != 0, true, ctx_.rollover_enabled);
+      if (make_image && !rebuild_overlay && !retry && last_ && last_->image.key == ImageKey(full) &&
+          StillAsMade(last_->image, ctx_.output_folder, image_names_)) {
+        make_image = false;
+        KeepFromRecord(last_->image, &picture_.image_width, &picture_.image_height,
+                       &picture_.image_bytes);
+        made_.image = last_->image;
+        NoteOverlayTexts(expand);
+      }
+      if (make_thumbs && !retry && last_ && last_->thumbs.key == ThumbKey(full) &&
+          StillAsMade(last_->thumbs, ctx_.output_folder, thumb_names_)) {
+        make_thumbs = false;
+        KeepFromRecord(last_->thumbs, &picture_.thumbnail_width, &picture_.thumbnail_height,
+                       &picture_.thumbnail_bytes);
+        made_.thumbs = last_->thumbs;
+      }
+    }
     if (!make_image) KeepImage(image_path);
     if (!make_thumbs) KeepThumbnail(thumb_path);
-    if (!make_image && !make_thumbs) return {};
+    if (!make_image && !make_thumbs) return Done(src_w, src_h);
 
     // The questions come in the order of the files: image, thumbnail, highlighted thumbnail.
     if (make_image && image_path.size() > kMaxBuildPath) return LeftOut(TooLong(image_path));
@@ -134,60 +188,52 @@ class PictureWork {
       KeepThumbnail(thumb_path);
     }
     bool make_lit = make_thumbs && ctx_.rollover_enabled && s_.gate.Confirm(lit_path);
-    if (!make_image && !make_thumbs) return {};
+    if (!make_image && !make_thumbs) return Done(src_w, src_h);
     if (!s_.env.resampler) return Fatal(Error{"no resampling library for this build", -1});
 
-    const std::string& source = picture_.source_path;
-    int src_w = 0, src_h = 0;
-    std::string why;
-    if (LoadImageFile(source, {}, &src_w, &src_h, &why) != kLoadOk || src_w <= 0 || src_h <= 0) {
-      return LeftOut(Reason(why, source));
-    }
+    if (!size_up()) return LeftOut(Reason(why, source));
     const int turns = picture_.rotation_requested & 3;
     const bool swap = turns & 1;
-
-    // Every output size comes from the full source size; the one decode only has to leave
-    // twice the largest resampling target on both axes.
-    Size need{0, 0};
-    auto want = [&](Size target) {
-      need.width = std::max(need.width, 2 * target.width);
-      need.height = std::max(need.height, 2 * target.height);
-    };
-    Size image_target = ImageTarget(src_w, src_h, swap);
-    if (make_image) want(image_target);
-    const EffectSettings& fx = s_.env.effects;
-    ThumbnailPlan plans[2];  // normal, highlighted
-    for (bool lit : {false, true}) {
-      if (!make_thumbs || (lit && !make_lit)) continue;
-      plans[lit] = PlanThumbnail(fx, lit, src_w, src_h, turns, picture_.crop_x, picture_.crop_y);
-      if (!plans[lit].geometry.blank) want(plans[lit].geometry.resample);
-    }
+    // A changed-only build decodes as a build of everything would, so that what it makes has
+    // the same bytes; the full-size image is then resampled for the thumbnails, not written.
+    const bool plain_for_thumbs =
+        changed_only && !make_image && make_thumbs && (s_.request & kBuildImages);
+    Plan plan = changed_only ? PlanAll(src_w, src_h, (s_.request & kBuildImages) != 0, true,
+                                       ctx_.rollover_enabled)
+                             : PlanAll(src_w, src_h, make_image, make_thumbs, make_lit);
+    const Size image_target = plan.image_target;
+    ThumbnailPlan(&plans)[2] = plan.thumbs;
     LoadOptions options;
-    if (!s_.env.full_size_decode && DecodesReduced(source)) {
-      options.jpeg_min_width = swap ? need.height : need.width;
-      options.jpeg_min_height = swap ? need.width : need.height;
+    if (plan.denom != 1) {
+      options.jpeg_min_width = swap ? plan.need.height : plan.need.width;
+      options.jpeg_min_height = swap ? plan.need.width : plan.need.height;
     }
     // The picture's memory is held from its decode until it is done; the rotation or the
     // even-width copy holds the pixels twice for a while.
     const int turned_width = swap ? src_h : src_w;
+    const bool with_image = make_image || plain_for_thumbs;
     options.budget = &budget_;
-    options.pixel_copies = turns != 0 || (make_image && turned_width % 2 == 1) ? 1 : 0;
-    options.later_bytes = LaterBytes(make_image ? image_target : Size{0, 0}, plans);
+    options.pixel_copies = turns != 0 || (with_image && turned_width % 2 == 1) ? 1 : 0;
+    options.later_bytes = LaterBytes(with_image ? image_target : Size{0, 0}, plans);
     LoadInfo info;
     Result<ImageBuffer> decoded = LoadImage(source, options, &info);
     if (!decoded.ok()) return LeftOut(Reason(decoded.error().message, source));
     ImageBuffer picture = std::move(decoded.value());
     if (!RotateQuarterTurns(picture, turns)) return LeftOut(kNoMemory);
+    plan.denom = info.scale_denom;
 
     // The full-size image before its overlays: a cheaper source for the thumbnails when it is
     // still twice their resampling target.
     ImageBuffer plain;
-    if (make_image) {
+    if (with_image) {
       if (auto e = MakeImage(picture, info.scale_denom == 1, image_target, src_w, src_h, image_path,
-                             expand, make_thumbs ? &plain : nullptr)) {
+                             expand, make_thumbs ? &plain : nullptr, make_image)) {
         // Memory that one picture cannot have leaves that picture out; a write stops the build.
         return e->code == kNoMemoryCode ? LeftOut(e->message) : Fatal(std::move(*e));
       }
+      if (make_image)
+        made_.image = Made(ImageKey(plan), image_names_, picture_.image_width,
+                           picture_.image_height, picture_.image_bytes);
     }
     auto thumbnail_source = [&](bool lit) -> const ImageBuffer& {
       if (plain.empty() || s_.env.full_size_decode) return picture;
@@ -197,6 +243,7 @@ class PictureWork {
       return enough && !g.blank ? plain : picture;
     };
     if (make_thumbs) {
+      const EffectSettings& fx = s_.env.effects;
       ThumbnailRequest request;
       request.picture = source;
       request.quarter_turns = turns;
@@ -220,13 +267,172 @@ class PictureWork {
         if (lit.result <= 0) return ThumbnailFailed(lit, lit_path);
         if (s_.stats) ++s_.stats->thumbnails_written;
       }
+      // Recorded only as a build of everything would have made them.
+      if (make_lit == ctx_.rollover_enabled) {
+        made_.thumbs = Made(ThumbKey(plan), thumb_names_, picture_.thumbnail_width,
+                            picture_.thumbnail_height, picture_.thumbnail_bytes);
+      }
     }
-    return {};
+    return Done(src_w, src_h);
+  }
+
+  // What this picture's record is after the build: none when it has no identity.
+  std::optional<PictureRecord> Record() && {
+    if (!identity_ || (made_.image.key.empty() && made_.thumbs.key.empty())) return std::nullopt;
+    made_.identity = *identity_;
+    return std::move(made_);
   }
 
  private:
   static constexpr int kNoMemoryCode = -2;
   static constexpr char kNoMemory[] = "Not enough memory.";
+
+  // The sizes one decode serves and the scale it is made at.
+  struct Plan {
+    Size image_target{0, 0};
+    ThumbnailPlan thumbs[2];  // normal, highlighted
+    Size need{0, 0};          // twice the largest resampling target, as the picture stands turned
+    int denom = 1;
+    bool images = false;  // the image's size is in `need`
+  };
+
+  // The sizes of the outputs named; JPEG and WebP pictures are decoded at the smallest scale
+  // that leaves twice each resampling target.
+  Plan PlanAll(int src_w, int src_h, bool image, bool thumbs, bool lit) const {
+    Plan p;
+    const int turns = picture_.rotation_requested & 3;
+    const bool swap = turns & 1;
+    auto want = [&](Size target) {
+      p.need.width = std::max(p.need.width, 2 * target.width);
+      p.need.height = std::max(p.need.height, 2 * target.height);
+    };
+    p.image_target = ImageTarget(src_w, src_h, swap);
+    p.images = image;
+    if (image) want(p.image_target);
+    for (bool highlighted : {false, true}) {
+      if (!thumbs || (highlighted && !lit)) continue;
+      p.thumbs[highlighted] = PlanThumbnail(s_.env.effects, highlighted, src_w, src_h, turns,
+                                            picture_.crop_x, picture_.crop_y);
+      if (!p.thumbs[highlighted].geometry.blank) want(p.thumbs[highlighted].geometry.resample);
+    }
+    if (!s_.env.full_size_decode && DecodesReduced(picture_.source_path)) {
+      p.denom = PickJpegScaleDenom(src_w, src_h, swap ? p.need.height : p.need.width,
+                                   swap ? p.need.width : p.need.height);
+    }
+    return p;
+  }
+
+  // Everything the bytes of the image come from.
+  std::string ImageKey(const Plan& p) const {
+    return KeyMaker()
+        .Add(identity_.value_or(""))
+        .Add(picture_.rotation_requested & 3)
+        .Add(p.denom)
+        .Add(s_.env.full_size_decode ? 1 : 0)
+        .Add(p.image_target.width)
+        .Add(p.image_target.height)
+        .Add(s_.image_settings)
+        .Add(overlay_texts_)
+        .Text();
+  }
+  // Everything the bytes of the thumbnails come from, the image they may be made from too.
+  std::string ThumbKey(const Plan& p) const {
+    return KeyMaker()
+        .Add(identity_.value_or(""))
+        .Add(picture_.rotation_requested & 3)
+        .Add(picture_.crop_x)
+        .Add(picture_.crop_y)
+        .Add(p.denom)
+        .Add(s_.env.full_size_decode ? 1 : 0)
+        .Add(p.images ? p.image_target.width : -1)
+        .Add(p.images ? p.image_target.height : -1)
+        .Add(s_.thumb_settings)
+        .Text();
+  }
+
+  // The picture's overlay texts as they expand for it.
+  std::string OverlayTexts(const TextExpander& expand) const {
+    std::string out;
+    for (const OverlayObject& o : s_.env.overlays->objects()) {
+      if (o.kind != static_cast<uint8_t>(OverlayKind::kText)) continue;
+      std::string text = expand(OverlayText(o));
+      out += std::to_string(text.size());
+      out += ':';
+      out += text;
+    }
+    return out;
+  }
+
+  // A kept image's texts go into the expansion cache as if it had been stamped now, so that
+  // the cache a later build compares with describes every image.
+  void NoteOverlayTexts(const TextExpander& expand) const {
+    OverlayExpansionCache* cache = s_.overlays ? s_.overlays->cache : nullptr;
+    if (!cache || !cache->exists()) return;
+    const std::vector<OverlayObject>& objects = s_.env.overlays->objects();
+    for (size_t k = 0; k < objects.size(); ++k) {
+      if (objects[k].kind != static_cast<uint8_t>(OverlayKind::kText)) continue;
+      const int slot = cache->SlotOf(static_cast<int>(k));
+      if (std::string* entry = slot < 0 ? nullptr : cache->Entry(i_, slot)) {
+        *entry = expand(OverlayText(objects[k]));
+      }
+    }
+  }
+
+  MadeOutput Made(std::string key, const std::vector<std::string>& names, int32_t width,
+                  int32_t height, int64_t bytes) const {
+    MadeOutput out;
+    out.key = std::move(key);
+    for (const std::string& name : names) out.files.push_back(LookAtFile(ctx_.output_folder, name));
+    out.width = width;
+    out.height = height;
+    out.bytes = bytes;
+    return out;
+  }
+
+  // Sizes from the record; the files stay the build's own.
+  void KeepFromRecord(const MadeOutput& kept, int32_t* width, int32_t* height, int64_t* bytes) {
+    *width = kept.width;
+    *height = kept.height;
+    *bytes = kept.bytes;
+    for (const MadeFile& f : kept.files) {
+      if (s_.kept) s_.kept->Add(ctx_.output_folder, JoinPath(ctx_.output_folder, f.name));
+      if (s_.stats) ++s_.stats->files_kept;
+    }
+  }
+
+  std::string Relative(const std::string& path) const {
+    return path.substr(std::min(path.size(), ctx_.output_folder.size()));
+  }
+
+  // The end of a picture that was made or kept: what an earlier build made of it and this one
+  // did not make again carries over while its files are as they were.
+  Outcome Done(int src_w, int src_h) {
+    if (src_w > 0) {
+      made_.source_width = src_w;
+      made_.source_height = src_h;
+    } else if (last_) {
+      made_.source_width = last_->source_width;
+      made_.source_height = last_->source_height;
+    }
+    if (last_) {
+      if (made_.image.key.empty() && StillAsMade(last_->image, ctx_.output_folder, image_names_)) {
+        made_.image = last_->image;
+      }
+      if (made_.thumbs.key.empty() &&
+          StillAsMade(last_->thumbs, ctx_.output_folder, thumb_names_)) {
+        made_.thumbs = last_->thumbs;
+      }
+    }
+    // Whatever stays under this picture's names is this build's: a later build must not delete it.
+    if (s_.kept) {
+      for (const std::vector<std::string>* names : {&image_names_, &thumb_names_}) {
+        for (const std::string& name : *names) {
+          s_.kept->Add(ctx_.output_folder, JoinPath(ctx_.output_folder, name));
+        }
+      }
+    }
+    return {};
+  }
 
   // A stage that does not make a file keeps the existing one: the pages show its size, and
   // the sizes not known yet are looked up once, here.
@@ -289,9 +495,10 @@ class PictureWork {
     return FitSize(w, h, wb, hb, s_.env.resize_small, true);
   }
 
+  // With `write` false only the resampled image is made, into `plain_out`.
   std::optional<Error> MakeImage(const ImageBuffer& picture, bool full_scale, Size target,
                                  int src_w, int src_h, const std::string& path,
-                                 const TextExpander& expand, ImageBuffer* plain_out) {
+                                 const TextExpander& expand, ImageBuffer* plain_out, bool write) {
     const ImageBuffer* source = &picture;
     ImageBuffer even;
     // A full-size decode of an odd width loses its last column, as the sizes assume.
@@ -309,6 +516,10 @@ class PictureWork {
         return Error{"Not enough memory.", -2};
       }
       if (s_.env.resampler->Resample(*source, image) != 0) return Error{"Not enough memory.", -2};
+    }
+    if (!write) {
+      if (plain_out) *plain_out = std::move(image);
+      return std::nullopt;
     }
     const bool stamp = s_.overlays && src_w > 4 && src_h > 4;
     if (plain_out && stamp) *plain_out = image.Clone();
@@ -335,8 +546,23 @@ class PictureWork {
   const int i_;
   PictureEntry& picture_;
   WorkerTools& tools_;
-  std::optional<TagTable> tags_;  // with overlays only
+  std::optional<TagTable> tags_;         // with overlays only
+  std::optional<std::string> identity_;  // of the source file, when records are kept
+  std::string overlay_texts_;            // as they expand for this picture
+  const PictureRecord* last_ = nullptr;  // an earlier build's, of the same source file
+  PictureRecord made_;
+  std::vector<std::string> image_names_, thumb_names_;  // relative to the output folder
 };
+
+// Makes picture i and keeps its record.
+Outcome RunOne(PicturesStage& stage, int i, WorkerTools& tools, DecodeBudget& budget) {
+  PictureWork work(stage, i, tools, budget);
+  Outcome outcome = work.Run();
+  if (!outcome.fatal && !outcome.left_out && !stage.records.empty()) {
+    stage.records[static_cast<size_t>(i)] = std::move(work).Record();
+  }
+  return outcome;
+}
 
 int WorkerCount(const PicturesStage& stage, int pictures) {
   if (!stage.gate.IsPure()) return 1;  // questions are asked from the build thread, in order
@@ -378,7 +604,7 @@ BuildResult RunRange(PicturesStage& stage, int begin, int end, int total, Decode
   auto serial = [&]() -> BuildResult {
     WorkerTools tools;
     for (int i = begin; i < end; ++i) {
-      Outcome outcome = PictureWork(stage, i, tools, budget).Run();
+      Outcome outcome = RunOne(stage, i, tools, budget);
       if (auto r = report(i, outcome)) return *r;
     }
     return BuildResult::kOk;
@@ -417,7 +643,7 @@ BuildResult RunRange(PicturesStage& stage, int begin, int end, int total, Decode
         }
         i = next++;
       }
-      Outcome outcome = PictureWork(stage, i, tools, budget).Run();
+      Outcome outcome = RunOne(stage, i, tools, budget);
       {
         std::lock_guard<std::mutex> lock(mu);
         results[static_cast<size_t>(i - begin)] = std::move(outcome);
@@ -472,6 +698,22 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   stage.remake.assign(static_cast<size_t>(count), 0);
   for (int i : stage.env.remake_pictures) {
     if (i >= 0 && i < count) stage.remake[static_cast<size_t>(i)] = 1;
+  }
+  stage.records.clear();
+  if (stage.env.pictures_made) stage.records.resize(static_cast<size_t>(count));
+  const PictureRecords* last = stage.env.last_pictures;
+  if (last || stage.env.pictures_made) {
+    KeyMaker image, thumbs;
+    image.Add(ctx.image_quality).Add((ctx.settings.option_bits & kRetainJpegMarkers) ? 1 : 0);
+    if (stage.overlays && stage.env.overlays) {
+      std::vector<uint8_t> overlay = stage.env.overlays->Write();
+      image.Add(std::string_view(reinterpret_cast<const char*>(overlay.data()), overlay.size()));
+    }
+    auto effects = EffectSettingsToBytes(stage.env.effects);
+    thumbs.Add(std::string_view(reinterpret_cast<const char*>(effects.data()), effects.size()))
+        .Add(ctx.rollover_enabled ? 1 : 0);
+    stage.image_settings = image.Text();
+    stage.thumb_settings = thumbs.Text();
   }
   const int per_page = ctx.rows * ctx.columns;
   const bool preview = stage.request & kBuildPreview;

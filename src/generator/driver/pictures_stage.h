@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ struct PicturesStage {
   std::vector<PictureFailure> failures;
   // One flag per picture of the context, from env.remake_pictures.
   std::vector<char> remake;
+  // With env.pictures_made: per picture of the context, its record once made or kept.
+  std::vector<std::optional<PictureRecord>> records;
+  // The files a changed-only build keeps as they were (null: not wanted).
+  WrittenFiles* kept = nullptr;
+  // Keys of the settings the images and the thumbnails are made with.
+  std::string image_settings, thumb_settings;
 };
 
 // Runs the stage. Returns kOk, kCancelled, or kFailed with `error` set. A first-page build makes

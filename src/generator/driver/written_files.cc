@@ -61,10 +61,23 @@ std::vector<std::string> WrittenFiles::List() const {
   return {files_.begin(), files_.end()};
 }
 
-void WrittenFiles::Clear(const std::string& output_folder) {
+int WrittenFiles::Clear(const std::string& output_folder) {
+  return ClearWhere(output_folder, nullptr);
+}
+
+int WrittenFiles::ClearExcept(const std::string& output_folder, const WrittenFiles& keep) {
+  return ClearWhere(output_folder, &keep);
+}
+
+int WrittenFiles::ClearWhere(const std::string& output_folder, const WrittenFiles* keep_these) {
   std::lock_guard lock(mutex_);
   const std::string root = ResolvedPath(output_folder);
+  int deleted = 0;
   for (auto it = files_.begin(); it != files_.end();) {
+    if (keep_these && keep_these->Contains(*it)) {
+      ++it;
+      continue;
+    }
     const std::string path = JoinPath(output_folder, *it);
     // A role folder replaced by a link to elsewhere must not lose that place's files.
     const bool inside = IsAtOrBelow(ResolvedPath(FolderPart(path)), root);
@@ -73,9 +86,11 @@ void WrittenFiles::Clear(const std::string& output_folder) {
     // Files and links only: a FIFO, device or socket put there since is not ours to remove.
     if (inside && lstat(path.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) {
       keep = unlink(path.c_str()) != 0 && errno != ENOENT;
+      if (!keep) ++deleted;
     }
     it = keep ? std::next(it) : files_.erase(it);
   }
+  return deleted;
 }
 
 }  // namespace tamo

@@ -32,12 +32,18 @@ class WrittenFiles {
   // leads out of the folder, names a folder, or passes through a link that leads out of the
   // folder is forgotten without touching anything; a file that cannot be deleted stays
   // recorded.
-  void Clear(const std::string& output_folder);
+  // Returns how many files were deleted.
+  int Clear(const std::string& output_folder);
+
+  // As Clear, for the recorded files that `keep` does not hold.
+  int ClearExcept(const std::string& output_folder, const WrittenFiles& keep);
 
  private:
   mutable std::mutex mutex_;
   std::set<std::string, std::less<>> files_;
   std::vector<std::string> added_;  // new in files_ since the last ForgetUnwritten
+
+  int ClearWhere(const std::string& output_folder, const WrittenFiles* keep);
 };
 
 }  // namespace tamo

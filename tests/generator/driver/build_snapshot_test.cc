@@ -150,6 +150,48 @@ TEST_F(Snapshot, FileKeepsTheWrittenFilesOfEachGallery) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);  // it holds the pictures' metadata
 }
 
+// The per-picture record, with names that would break the line format and the largest file
+// times, comes back as it was; one cut anywhere is no record at all, never a wrong one.
+TEST_F(Snapshot, FileKeepsWhatEachPictureWasMadeWith) {
+  SnapshotFile file;
+  PictureRecord r;
+  r.identity = "0123456789abcdef";
+  r.source_width = 4000;
+  r.source_height = 3000;
+  r.image = {"k1", {{"images/a\n%41.jpg", 12345, 1799032062236780314}}, 480, 360, 12345};
+  r.thumbs = {"k2", {{"thumbs/a_s.jpg", 800, -5}, {"thumbs/a_s2.jpg", 900, 7}}, 120, 90, 800};
+  PictureRecord image_only;
+  image_only.identity = "x";
+  image_only.image = r.image;
+  KeepPictureRecords(file, "pictures\n/home/me", {{"/home/me/a\n.jpg", r}, {"/b.jpg", image_only}},
+                     true);
+  const std::string path = dir_ + "/snap";
+  ASSERT_TRUE(WriteSnapshotFile(path, file));
+  SnapshotFile back = ReadSnapshotFile(path);
+  ASSERT_NE(PictureRecordsOf(back, "pictures\n/home/me"), nullptr);
+  EXPECT_EQ(PictureRecordsOf(back, "workspace\n/t.gw"), nullptr);  // another gallery's
+  EXPECT_EQ(back.pictures, file.pictures);
+
+  // A failed build's pictures replace theirs; the others stay.
+  PictureRecord again = r;
+  again.image.key = "k3";
+  KeepPictureRecords(back, "pictures\n/home/me", {{"/b.jpg", again}}, false);
+  EXPECT_EQ(back.pictures.size(), 2u);
+  EXPECT_EQ(back.pictures["/b.jpg"].image.key, "k3");
+  // A build that ended well leaves only its own.
+  KeepPictureRecords(back, "pictures\n/home/me", {{"/b.jpg", again}}, true);
+  EXPECT_EQ(back.pictures.size(), 1u);
+
+  const std::string text = FormatPictureRecords(file.pictures);
+  for (size_t cut = 0; cut < text.size(); cut += 7) {
+    EXPECT_TRUE(ParsePictureRecords(text.substr(0, cut)).empty() ||
+                ParsePictureRecords(text.substr(0, cut)).size() == 1)
+        << cut;
+    PictureRecords part = ParsePictureRecords(text.substr(0, cut));
+    for (const auto& [source, record] : part) EXPECT_EQ(record, file.pictures[source]) << cut;
+  }
+}
+
 TEST_F(Snapshot, OnlyTheFullKindWritten) {
   SnapshotFile file;
   file.kinds[0] = Take();

@@ -33,8 +33,6 @@ using testing::RunShell;
 using ::testing::StartsWith;
 
 const std::string kCli = std::string(TAMO_STAGE_BIN) + "/tamo-cli";
-const fs::file_time_type kOld =
-    fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 20);
 
 struct Cli {
   int code = -1;
@@ -83,28 +81,42 @@ class CliBuild : public ::testing::Test {
     std::sort(files.begin(), files.end());
     return files;
   }
-  // Dates every file back. A build leaves a page that already holds what it would write
-  // alone, so `stale_pages` also changes every page, as if an older version had made it.
+  // Notes every file's identity: its inode, which a hard link elsewhere keeps in use, so that a
+  // file written again (a build writes a new file, never into an old one) gets another. A build
+  // leaves a page that already holds what it would write alone, so `stale_pages` also changes
+  // every page, as if an older version had made it.
   void Age(bool stale_pages = true) const {
+    seen_.clear();
+    const std::string held = dir_ + "/held";
+    fs::remove_all(held);
+    fs::create_directories(held);
+    int n = 0;
     for (const std::string& f : Files()) {
       if (stale_pages && fs::path(f).extension() == ".htm") {
         std::ofstream(out_ + "/" + f, std::ios::app) << "<!-- older -->";
       }
-      fs::last_write_time(out_ + "/" + f, kOld);
+      fs::create_hard_link(out_ + "/" + f, held + "/" + std::to_string(n++));
+      seen_[f] = Inode(out_ + "/" + f);
     }
   }
   // Files written since Age(), by folder: "images", "thumbs", "pages" and "" for the rest.
   std::map<std::string, int> Rewritten() const {
     std::map<std::string, int> count;
     for (const std::string& f : Files()) {
-      if (fs::last_write_time(out_ + "/" + f) <= kOld + std::chrono::hours(24)) continue;
+      auto it = seen_.find(f);
+      if (it != seen_.end() && it->second == Inode(out_ + "/" + f)) continue;
       size_t slash = f.find('/');
       ++count[slash == std::string::npos ? "" : f.substr(0, slash)];
     }
     return count;
   }
+  static ino_t Inode(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
 
   std::string dir_, src_, out_;
+  mutable std::map<std::string, ino_t> seen_;  // by Age()
 };
 
 // One line on stderr, starting with the program's name.
@@ -513,15 +525,15 @@ TEST_F(CliBuild, ChangedRebuildsOnlyWhatChanged) {
   EXPECT_EQ(written["images"], 3);
   EXPECT_EQ(written["thumbs"], 0);
 
-  // A touched picture: everything.
+  // A touched picture: its own files, and the pages.
   Age();
   fs::last_write_time(src_ + "/river.tif",
                       fs::last_write_time(src_ + "/river.tif") + std::chrono::seconds(10));
   c = Build("--changed --set image.quality=50");
   ASSERT_EQ(c.code, 0) << c.err;
   written = Rewritten();
-  EXPECT_EQ(written["images"], 3);
-  EXPECT_EQ(written["thumbs"], 6);
+  EXPECT_EQ(written["images"], 1);
+  EXPECT_EQ(written["thumbs"], 2);
   EXPECT_EQ(written["pages"], 3);
 }
 
@@ -609,22 +621,123 @@ TEST_F(CliBuild, PictureTextReadsRightInPagesAndOverlays) {
   EXPECT_THAT(stamped, Not(HasSubstr("&amp;")));
 }
 
-TEST_F(CliBuild, ChangedAfterAddingAPictureBuildsEverything) {
-  ASSERT_EQ(Build("--changed").code, 0);
+// --changed picture by picture: of twenty pictures and two added, the two are made; a removed
+// picture's files go, and nothing else is touched; the user's own file stays; after the whole
+// sequence the gallery is byte for byte a clean full build of the same pictures and settings.
+TEST_F(CliBuild, ChangedMakesTheFilesOfNewAndChangedPicturesOnly) {
+  std::string make = "cd " + Quote(src_);
+  for (int i = 4; i <= 20; ++i) {
+    make += " && /usr/bin/convert -size 72x54 -seed " + std::to_string(i) + " plasma:fractal p" +
+            std::to_string(i) + ".jpg";
+  }
+  ASSERT_EQ(RunShell(make).exit_code, 0);
+  fs::create_directories(out_);
+  std::ofstream(out_ + "/about.html") << "my own page";
+  Cli c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_THAT(c.out, HasSubstr("Built 20 pictures: "));
+
+  // Identity and bytes of every file now, to see what the next build leaves alone.
+  auto contents = [&] {
+    std::map<std::string, std::pair<ino_t, std::string>> out;
+    for (const std::string& f : Files()) {
+      std::ifstream in(out_ + "/" + f, std::ios::binary);
+      out[f] = {Inode(out_ + "/" + f), std::string(std::istreambuf_iterator<char>(in), {})};
+    }
+    return out;
+  };
+  auto untouched = [](const auto& before, const auto& after, const std::string& folder) {
+    int same = 0;
+    for (const auto& [name, identity] : before) {
+      if (!name.starts_with(folder)) continue;
+      auto it = after.find(name);
+      if (it != after.end() && it->second == identity) ++same;
+    }
+    return same;
+  };
+
+  // Two new pictures: two images, four thumbnails, and the pages.
   Age();
-  fs::copy_file(src_ + "/beach.jpg", src_ + "/coast.jpg");
-  ASSERT_EQ(Build("--changed").code, 0);
+  auto before = contents();
+  ASSERT_EQ(RunShell("cd " + Quote(src_) +
+                     " && /usr/bin/convert -size 72x54 -seed 40 plasma:fractal added1.jpg"
+                     " && /usr/bin/convert -size 54x72 -seed 41 plasma:fractal added2.jpg")
+                .exit_code,
+            0);
+  c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
   std::map<std::string, int> written = Rewritten();
-  EXPECT_EQ(written["images"], 4);
-  EXPECT_EQ(written["thumbs"], 8);
+  EXPECT_EQ(written["images"], 2);
+  EXPECT_EQ(written["thumbs"], 4);
+  EXPECT_EQ(written["pages"], 22);
+  auto after = contents();
+  EXPECT_EQ(untouched(before, after, "images/"), 20);
+  EXPECT_EQ(untouched(before, after, "thumbs/"), 40);
+  EXPECT_TRUE(after.count("images/added1.jpg") && after.count("thumbs/added2_s2.jpg"));
+  EXPECT_THAT(c.out, HasSubstr(" files made, 60 kept, 0 deleted"));
+
+  // One picture removed: its image, thumbnails and page go; no other image or thumbnail is
+  // touched.
+  Age(/*stale_pages=*/false);
+  before = contents();
+  fs::remove(src_ + "/p7.jpg");
+  c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  after = contents();
+  for (const char* gone :
+       {"images/p7.jpg", "thumbs/p7_s.jpg", "thumbs/p7_s2.jpg", "pages/p7.htm"}) {
+    EXPECT_FALSE(after.count(gone)) << gone;
+  }
+  EXPECT_EQ(untouched(before, after, "images/"), 21);
+  EXPECT_EQ(untouched(before, after, "thumbs/"), 42);
+  EXPECT_THAT(c.out, HasSubstr(", 4 deleted"));
+
+  // A changed picture and a new thumbnail suffix: that picture's image, every thumbnail under
+  // its new name, the old names deleted.
+  Age(/*stale_pages=*/false);
+  ASSERT_EQ(
+      RunShell("/usr/bin/convert -size 72x54 -seed 99 plasma:fractal " + Quote(src_ + "/p9.jpg"))
+          .exit_code,
+      0);
+  const std::string suffix = " --set advanced.thumbs.suffix=_t";
+  c = Build("--changed" + suffix);
+  ASSERT_EQ(c.code, 0) << c.err;
+  written = Rewritten();
+  EXPECT_EQ(written["images"], 1);
+  EXPECT_EQ(written["thumbs"], 42);
+  EXPECT_FALSE(fs::exists(out_ + "/thumbs/p9_s.jpg"));
+  EXPECT_TRUE(fs::exists(out_ + "/thumbs/p9_t2.jpg"));
+
+  // The user's file stayed through all of it, and the gallery is what a clean build makes.
+  EXPECT_EQ(contents()["about.html"].second, "my own page");
+  const std::string clean = dir_ + "/clean";
+  c = Run(Quote(src_) + " -o " + Quote(clean) + suffix);
+  ASSERT_EQ(c.code, 0) << c.err;
+  std::map<std::string, std::string> built, expected;
+  for (const auto& [name, identity] : contents()) {
+    if (name != "about.html") built[name] = identity.second;
+  }
+  for (const auto& e : fs::recursive_directory_iterator(clean)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    expected[fs::relative(e.path(), clean).string()].assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_EQ(built.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    auto it = built.find(name);
+    ASSERT_NE(it, built.end()) << name;
+    EXPECT_TRUE(it->second == bytes) << name;
+  }
 }
 
 TEST_F(CliBuild, FirstPageBuildKeepsTheFullKindApart) {
-  // A first-page build leaves no full snapshot: the next full --changed build makes everything.
+  // A first-page build leaves no full snapshot, but the pictures it made are what a full build
+  // makes: the next full --changed build keeps them and writes the pages.
   ASSERT_EQ(Build("--changed --first-page").code, 0);
   Age();
   ASSERT_EQ(Build("--changed").code, 0);
-  EXPECT_EQ(Rewritten()["images"], 3);
+  EXPECT_EQ(Rewritten()["images"], 0);
+  EXPECT_EQ(Rewritten()["pages"], 3);
   // After a full build a first-page --changed build has its own snapshot: pages only.
   Age();
   ASSERT_EQ(Build("--changed --first-page").code, 0);
@@ -633,7 +746,7 @@ TEST_F(CliBuild, FirstPageBuildKeepsTheFullKindApart) {
   EXPECT_EQ(written["thumbs"], 0);
 }
 
-TEST_F(CliBuild, ChangedAfterAFailedBuildStillMakesEverything) {
+TEST_F(CliBuild, ChangedAfterAFailedBuildMakesWhatIsMissing) {
   fs::create_directories(out_ + "/images/river.jpg/blocked");
   Cli c = Build("--changed");
   ASSERT_EQ(c.code, 1);
@@ -641,7 +754,9 @@ TEST_F(CliBuild, ChangedAfterAFailedBuildStillMakesEverything) {
   fs::remove_all(out_ + "/images/river.jpg");
   Age();
   ASSERT_EQ(Build("--changed").code, 0);
-  EXPECT_EQ(Rewritten()["images"], 3);
+  // The failed build made the other two pictures: only the image it could not write is made.
+  EXPECT_EQ(Rewritten()["images"], 1);
+  EXPECT_TRUE(fs::exists(out_ + "/images/river.jpg"));
 }
 
 }  // namespace
