@@ -1,12 +1,11 @@
 #include "metadata/container_exif.h"
 
-#include <libheif/heif.h>
-
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "metadata/exif_reader.h"
+#include "metadata/heif_library.h"
 
 namespace tamo {
 namespace {
@@ -80,39 +79,30 @@ bool ReadWebpExif(std::span<const uint8_t> file, ExifInfo& exif) {
   return found;
 }
 
-struct ContextFree {
-  void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HandleRelease {
-  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-};
-
 // The primary image's first "Exif" item: a 32-bit big-endian offset, then the block, whose
 // TIFF header lies that many bytes in.
 bool ReadHeifExif(std::span<const uint8_t> file, ExifInfo& exif) {
-  std::unique_ptr<heif_context, ContextFree> ctx(heif_context_alloc());
+  const Result<HeifApi>& loaded = Heif();
+  if (!loaded) return false;
+  const HeifApi& h = *loaded;
+  std::unique_ptr<heif_context, decltype(h.context_free)> ctx(h.context_alloc(), h.context_free);
   if (!ctx) return false;
-  heif_context_set_maximum_image_size_limit(ctx.get(), 1 << 16);
-  heif_error e =
-      heif_context_read_from_memory_without_copy(ctx.get(), file.data(), file.size(), nullptr);
+  h.set_maximum_image_size_limit(ctx.get(), 1 << 16);
+  heif_error e = h.read_from_memory(ctx.get(), file.data(), file.size(), nullptr);
   if (e.code != heif_error_Ok) return false;
   heif_image_handle* raw = nullptr;
-  e = heif_context_get_primary_image_handle(ctx.get(), &raw);
-  std::unique_ptr<heif_image_handle, HandleRelease> handle(raw);
+  e = h.get_primary_image_handle(ctx.get(), &raw);
+  std::unique_ptr<heif_image_handle, decltype(h.handle_release)> handle(raw, h.handle_release);
   if (e.code != heif_error_Ok || !handle) return false;
-  exif.width = heif_image_handle_get_width(handle.get());
-  exif.height = heif_image_handle_get_height(handle.get());
+  exif.width = h.handle_width(handle.get());
+  exif.height = h.handle_height(handle.get());
   heif_item_id id = 0;
-  if (heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), "Exif", &id, 1) != 1) {
-    return false;
-  }
-  const size_t size = heif_image_handle_get_metadata_size(handle.get(), id);
+  if (h.metadata_ids(handle.get(), "Exif", &id, 1) != 1) return false;
+  const size_t size = h.metadata_size(handle.get(), id);
   // The item lies inside the file, so it is never larger.
   if (size < 4 || size > file.size()) return false;
   std::vector<uint8_t> block(size);
-  if (heif_image_handle_get_metadata(handle.get(), id, block.data()).code != heif_error_Ok) {
-    return false;
-  }
+  if (h.metadata(handle.get(), id, block.data()).code != heif_error_Ok) return false;
   const uint32_t offset = Be32(block.data());
   if (offset > size - 4) return true;  // an EXIF item, but no TIFF block in it
   ParseTiffBlock(std::span<const uint8_t>(block).subspan(4 + offset), exif);

@@ -1,7 +1,5 @@
 #include "imaging/decode/heif_decoder.h"
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "imaging/decode/rgba_rows.h"
+#include "metadata/heif_library.h"
 #include "platform/file_io.h"
 
 namespace tamo::decode {
@@ -18,19 +17,6 @@ constexpr char kCantOpen[] = "Can't open file.";
 
 // The largest side libheif is allowed to allocate for; the sink's budget decides below that.
 constexpr int kMaxSide = 1 << 16;
-
-struct ContextFree {
-  void operator()(heif_context* c) const { heif_context_free(c); }
-};
-struct HandleRelease {
-  void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
-};
-struct ImageRelease {
-  void operator()(heif_image* i) const { heif_image_release(i); }
-};
-struct OptionsFree {
-  void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
-};
 
 // libheif's text on one line, with "file truncated" where it ran out of data.
 std::string Reason(const heif_error& error) {
@@ -64,22 +50,25 @@ uint64_t WorkingBytes(size_t file_bytes, int width, int height) {
 
 int DecodeHeifBytesTo(std::span<const uint8_t> data, const std::string& name, bool composite,
                       uint32_t fill, PixelSink& sink, std::string& message) {
-  std::unique_ptr<heif_context, ContextFree> ctx(heif_context_alloc());
+  const Result<HeifApi>& loaded = Heif();
+  if (!loaded) return Failed(name, loaded.error().message, message);
+  const HeifApi& h = *loaded;
+  std::unique_ptr<heif_context, decltype(h.context_free)> ctx(h.context_alloc(), h.context_free);
   if (!ctx) {
     message = kNotEnoughMemory;
     return -2;
   }
-  heif_context_set_maximum_image_size_limit(ctx.get(), kMaxSide);
-  heif_error e =
-      heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr);
+  h.set_maximum_image_size_limit(ctx.get(), kMaxSide);
+  heif_error e = h.read_from_memory(ctx.get(), data.data(), data.size(), nullptr);
   if (e.code != heif_error_Ok) return Failed(name, Reason(e), message);
   heif_image_handle* raw_handle = nullptr;
-  e = heif_context_get_primary_image_handle(ctx.get(), &raw_handle);
-  std::unique_ptr<heif_image_handle, HandleRelease> handle(raw_handle);
+  e = h.get_primary_image_handle(ctx.get(), &raw_handle);
+  std::unique_ptr<heif_image_handle, decltype(h.handle_release)> handle(raw_handle,
+                                                                        h.handle_release);
   if (e.code != heif_error_Ok || !handle) return Failed(name, Reason(e), message);
 
-  const int width = heif_image_handle_get_width(handle.get());
-  const int height = heif_image_handle_get_height(handle.get());
+  const int width = h.handle_width(handle.get());
+  const int height = h.handle_height(handle.get());
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     return Failed(name, "Invalid image size", message);
   }
@@ -90,7 +79,8 @@ int DecodeHeifBytesTo(std::span<const uint8_t> data, const std::string& name, bo
     return request.code;
   }
 
-  std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
+  std::unique_ptr<heif_decoding_options, decltype(h.options_free)> options(h.options_alloc(),
+                                                                           h.options_free);
   if (!options) {
     message = kNotEnoughMemory;
     return -2;
@@ -99,9 +89,9 @@ int DecodeHeifBytesTo(std::span<const uint8_t> data, const std::string& name, bo
   // A damaged picture fails instead of coming out partly grey.
   options->strict_decoding = 1;
   heif_image* raw_image = nullptr;
-  e = heif_decode_image(handle.get(), &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
-                        options.get());
-  std::unique_ptr<heif_image, ImageRelease> image(raw_image);
+  e = h.decode_image(handle.get(), &raw_image, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                     options.get());
+  std::unique_ptr<heif_image, decltype(h.image_release)> image(raw_image, h.image_release);
   if (e.code != heif_error_Ok || !image) {
     if (e.code == heif_error_Memory_allocation_error) {
       message = kNotEnoughMemory;
@@ -110,11 +100,9 @@ int DecodeHeifBytesTo(std::span<const uint8_t> data, const std::string& name, bo
     return Failed(name, Reason(e), message);
   }
   int stride = 0;
-  const uint8_t* rgba =
-      heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-  if (rgba == nullptr || heif_image_get_width(image.get(), heif_channel_interleaved) != width ||
-      heif_image_get_height(image.get(), heif_channel_interleaved) != height ||
-      stride < width * 4) {
+  const uint8_t* rgba = h.plane(image.get(), heif_channel_interleaved, &stride);
+  if (rgba == nullptr || h.image_width(image.get(), heif_channel_interleaved) != width ||
+      h.image_height(image.get(), heif_channel_interleaved) != height || stride < width * 4) {
     return Failed(name, "the decoded picture differs from its description", message);
   }
   CopyRgbaRowsFlipped(rgba, stride, width, height, request.pixels);
