@@ -414,22 +414,22 @@ class PictureWork {
       made_.source_width = last_->source_width;
       made_.source_height = last_->source_height;
     }
+    // Files this build neither made nor asked about are its own only when the record says so.
+    auto carry = [&](const MadeOutput& last, MadeOutput& made,
+                     const std::vector<std::string>& names) {
+      if (!made.key.empty() || !StillAsMade(last, ctx_.output_folder, names)) return;
+      made = last;
+      if (!s_.kept) return;
+      for (const MadeFile& f : made.files) {
+        s_.kept->Add(ctx_.output_folder, JoinPath(ctx_.output_folder, f.name));
+      }
+    };
     if (last_) {
-      if (made_.image.key.empty() && StillAsMade(last_->image, ctx_.output_folder, image_names_)) {
-        made_.image = last_->image;
+      // A changed-only build that makes no images has none: earlier ones go.
+      if (!s_.env.changed_only || (s_.request & kBuildImages)) {
+        carry(last_->image, made_.image, image_names_);
       }
-      if (made_.thumbs.key.empty() &&
-          StillAsMade(last_->thumbs, ctx_.output_folder, thumb_names_)) {
-        made_.thumbs = last_->thumbs;
-      }
-    }
-    // Whatever stays under this picture's names is this build's: a later build must not delete it.
-    if (s_.kept) {
-      for (const std::vector<std::string>* names : {&image_names_, &thumb_names_}) {
-        for (const std::string& name : *names) {
-          s_.kept->Add(ctx_.output_folder, JoinPath(ctx_.output_folder, name));
-        }
-      }
+      carry(last_->thumbs, made_.thumbs, thumb_names_);
     }
     return {};
   }

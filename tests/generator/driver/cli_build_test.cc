@@ -708,10 +708,18 @@ TEST_F(CliBuild, ChangedMakesTheFilesOfNewAndChangedPicturesOnly) {
   EXPECT_FALSE(fs::exists(out_ + "/thumbs/p9_s.jpg"));
   EXPECT_TRUE(fs::exists(out_ + "/thumbs/p9_t2.jpg"));
 
+  // Thumbnails that link to nothing, and no slide show: no images any more.
+  const std::string settings =
+      suffix + " --set advanced.link_target=nothing --set slideshow.type=none";
+  c = Build("--changed" + settings);
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_FALSE(fs::exists(out_ + "/images/p9.jpg"));
+  EXPECT_TRUE(fs::exists(out_ + "/thumbs/p9_t.jpg"));
+
   // The user's file stayed through all of it, and the gallery is what a clean build makes.
   EXPECT_EQ(contents()["about.html"].second, "my own page");
   const std::string clean = dir_ + "/clean";
-  c = Run(Quote(src_) + " -o " + Quote(clean) + suffix);
+  c = Run(Quote(src_) + " -o " + Quote(clean) + settings);
   ASSERT_EQ(c.code, 0) << c.err;
   std::map<std::string, std::string> built, expected;
   for (const auto& [name, identity] : contents()) {
