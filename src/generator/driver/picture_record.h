@@ -16,6 +16,10 @@
 
 namespace tamo {
 
+// Changes whenever the images or thumbnails made of the same picture and settings would differ
+// (a new decoder, resampler or encoder behaviour), so that no build keeps files made the old way.
+inline constexpr char kPictureRecordRevision[] = "1";
+
 // One file a build made, as it was left.
 struct MadeFile {
   std::string name;  // relative to the output folder

@@ -703,7 +703,11 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   if (stage.env.pictures_made) stage.records.resize(static_cast<size_t>(count));
   const PictureRecords* last = stage.env.last_pictures;
   if (last || stage.env.pictures_made) {
+    // Every setting that changes the bytes of an image or of a thumbnail goes into its key, and
+    // the revision of the code that makes them: a change there makes every picture again.
     KeyMaker image, thumbs;
+    image.Add(kPictureRecordRevision);
+    thumbs.Add(kPictureRecordRevision);
     image.Add(ctx.image_quality).Add((ctx.settings.option_bits & kRetainJpegMarkers) ? 1 : 0);
     if (stage.overlays && stage.env.overlays) {
       std::vector<uint8_t> overlay = stage.env.overlays->Write();
