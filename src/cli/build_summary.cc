@@ -26,7 +26,8 @@ std::string BuildSummaryJson(const BuildSummary& s) {
          ", \"images\": " + std::to_string(s.images) +
          ", \"thumbnails\": " + std::to_string(s.thumbnails) +
          ", \"pages\": " + std::to_string(s.pages) + ", \"copied\": " + std::to_string(s.copied) +
-         ", \"kept\": " + std::to_string(s.kept) + ", \"deleted\": " + std::to_string(s.deleted) + "},\n";
+         ", \"kept\": " + std::to_string(s.kept) + ", \"deleted\": " + std::to_string(s.deleted) +
+         "},\n";
   out += "  \"failed\": [";
   for (size_t i = 0; i < s.failed.size(); ++i) {
     out += i ? ",\n    " : "\n    ";
