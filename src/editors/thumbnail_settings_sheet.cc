@@ -119,6 +119,10 @@ QWidget* ThumbnailSettingsSheet::BuildSlider(SheetSlider which, const QString& t
   auto* label = new QLabel(row);
   label->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-00.00")));
   label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // A hidden value label keeps its room, so that the slider does not jump.
+  QSizePolicy keep = label->sizePolicy();
+  keep.setRetainSizeWhenHidden(true);
+  label->setSizePolicy(keep);
   layout->addWidget(slider, 1);
   layout->addWidget(label);
   sliders_[Index(which)] = slider;
@@ -131,6 +135,7 @@ QWidget* ThumbnailSettingsSheet::BuildSlider(SheetSlider which, const QString& t
 void ThumbnailSettingsSheet::BuildControls() {
   auto* top = new QHBoxLayout(this);
   auto* left = new QVBoxLayout;
+  left->setSpacing(3);
   top->addLayout(left);
 
   resize_ = new QComboBox(this);
@@ -194,14 +199,15 @@ void ThumbnailSettingsSheet::BuildControls() {
       left->addWidget(BuildSlider(sliders[1], tr(SliderTip(sliders[1]))));
   }
 
-  auto* colours = new QGridLayout;
+  auto* colours = new QHBoxLayout;
   background_ = new ColorButton(0, tr("Background Color"), this);
   background_->SetTip(tr("Select Background Color"));
   border_ = new ColorButton(0, tr("Border Color"), this);
-  colours->addWidget(new QLabel(tr("Background Color"), this), 0, 0);
-  colours->addWidget(background_, 0, 1);
-  colours->addWidget(new QLabel(tr("Border Color"), this), 1, 0);
-  colours->addWidget(border_, 1, 1);
+  colours->addWidget(new QLabel(tr("Background Color"), this));
+  colours->addWidget(background_);
+  colours->addStretch(1);
+  colours->addWidget(new QLabel(tr("Border Color"), this));
+  colours->addWidget(border_);
   left->addLayout(colours);
   connect(background_, &ColorButton::colorChosen, this, [this](quint32 c) {
     Change([c](EffectSettings& s) { SetBackgroundColor(s, c); }, false);
@@ -214,15 +220,22 @@ void ThumbnailSettingsSheet::BuildControls() {
   rollover_ = new QCheckBox(tr("Rollover Mode"), this);
   rollover_->setToolTip(tr("Use Rollover Thumbnails"));
   connect(rollover_, &QCheckBox::toggled, this, &ThumbnailSettingsSheet::OnRollover);
-  auto* buttons = new QHBoxLayout;
   as_normal_ = new TButton(tr("As Normal"), kAsNormal, ButtonKind::kPush, this);
   as_normal_->SetTip(tr("Set All Highlighted Effects to Normal Effects Values"));
   presets_ = new TButton(tr("Presets"), kPresets, ButtonKind::kPush, this);
   presets_->SetTip(tr("Load Predefined Thumbnail Effects\nor Save Current Effects"));
   help_ = new TButton(tr("Help"), kHelp, ButtonKind::kPush, this);
   help_->SetTip(tr("Show Help Page for This Sheet"));
+  auto* rollover_row = new QHBoxLayout;
+  rollover_row->addWidget(rollover_);
+  rollover_row->addStretch(1);
+  rollover_row->addWidget(as_normal_);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(presets_);
+  buttons->addStretch(1);
+  buttons->addWidget(help_);
   for (TButton* b : {as_normal_, presets_, help_}) {
-    buttons->addWidget(b);
+    b->setMinimumSize(b->sizeHint());
     connect(b, &TButton::activated, this, [this](int command, TButton*) {
       if (command == kAsNormal) {
         Change([](EffectSettings& s) { CopyNormalToHighlighted(s); }, false);
@@ -233,14 +246,17 @@ void ThumbnailSettingsSheet::BuildControls() {
       }
     });
   }
-  left->addWidget(rollover_);
+  left->addLayout(rollover_row);
   left->addLayout(buttons);
 
   preview_ = new QCheckBox(tr("Preview"), this);
   preview_->setToolTip(tr("Preview JPEG Thumbnail Quality"));
   connect(preview_, &QCheckBox::toggled, this, &ThumbnailSettingsSheet::OnJpegPreview);
-  left->addWidget(preview_);
-  left->addWidget(BuildSlider(SheetSlider::kQuality, tr(SliderTip(SheetSlider::kQuality))));
+  auto* quality_row = new QHBoxLayout;
+  quality_row->addWidget(preview_);
+  quality_row->addWidget(BuildSlider(SheetSlider::kQuality, tr(SliderTip(SheetSlider::kQuality))),
+                         1);
+  left->addLayout(quality_row);
   left->addStretch(1);
 
   auto* right = new QVBoxLayout;
