@@ -377,10 +377,8 @@ void ThumbnailSettingsSheet::Change(const std::function<void(EffectSettings&)>& 
   if (loading_) return;
   if (!keeps_jpeg_preview && jpeg_preview_) {
     jpeg_preview_ = false;
-    const bool was = loading_;
-    loading_ = true;
+    const QSignalBlocker block(preview_);
     preview_->setChecked(false);
-    loading_ = was;
   }
   document_.effects().Update(change);
   Render();
@@ -542,6 +540,12 @@ void ThumbnailSettingsSheet::OnCropDragFinished(QPoint p) {
 
 void ThumbnailSettingsSheet::OpenPresets() {
   if (presets_dialog_) return;
+  if (jpeg_preview_) {
+    jpeg_preview_ = false;
+    const QSignalBlocker block(preview_);
+    preview_->setChecked(false);
+    Render();
+  }
   presets_dialog_ = new PresetsDialog(document_.effects(), resampler_, path_,
                                       DefaultPresetFolders(), preset_memory_, this);
   presets_dialog_->setAttribute(Qt::WA_DeleteOnClose);

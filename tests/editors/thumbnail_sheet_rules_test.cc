@@ -175,20 +175,10 @@ TEST(ThumbnailSheetRules, ResizeListSeparatorAndHelpKeepThePreviousMode) {
   EXPECT_TRUE(ChooseResizeItem(kResizeHelpItem, 1).open_help);
 }
 
-TEST(ThumbnailSheetRules, SizeTextAndCanvas) {
+TEST(ThumbnailSheetRules, SizeText) {
   EXPECT_EQ(SizeText(138, 118, -1), "(138x118)");
   EXPECT_EQ(SizeText(138, 118, 0), "(138x118, 0 bytes)");
   EXPECT_EQ(SizeText(138, 118, 4711), "(138x118, 4711 bytes)");
-  int w, h;
-  PreviewCanvasSize(800, 500, 1.0, 1.0, &w, &h);
-  EXPECT_EQ(w, 542);  // 543 made even
-  EXPECT_EQ(h, 414);
-  PreviewCanvasSize(400, 200, 1.0, 1.0, &w, &h);
-  EXPECT_EQ(w, 300);
-  EXPECT_EQ(h, 200);
-  PreviewCanvasSize(1200, 600, 2.0, 2.0, &w, &h);
-  EXPECT_EQ(w, 686);
-  EXPECT_EQ(h, 430);
 }
 
 TEST(ThumbnailSheetRules, HitClassesFromAlpha) {

@@ -238,14 +238,6 @@ std::string SizeText(int width, int height, int jpeg_bytes) {
   return text;
 }
 
-void PreviewCanvasSize(int client_width, int client_height, double sx, double sy, int* width,
-                       int* height) {
-  int w = client_width - static_cast<int>(257 * sx);
-  int h = client_height - static_cast<int>(85 * sy);
-  *width = std::max(w & ~1, 300);
-  *height = std::max(h & ~1, 200);
-}
-
 CanvasHit HitFromAlpha(uint8_t alpha) {
   if (alpha == 255) return CanvasHit::kPicture;
   if (alpha == 254) return CanvasHit::kBorder;

@@ -1,7 +1,7 @@
 // The arithmetic of the thumbnail settings sheet, free of widgets: how each slider position maps
 // to an effect value and back, which block of EffectSettings each control edits on the
 // "Normal" and "Highlight" tabs, the box size edits and their spin steps, the resize mode list,
-// the size text, the preview canvas size, the mouse hit classes of the preview canvas and the
+// the size text, the mouse hit classes of the preview canvas and the
 // crop dragging. Plain functions on values; any thread.
 #pragma once
 
@@ -85,11 +85,6 @@ ResizeChoice ChooseResizeItem(int item, int previous_mode);
 
 // "(%dx%d" with the trimmed size, then ", %d bytes)" when a byte count is known (>= 0), else ")".
 std::string SizeText(int width, int height, int jpeg_bytes);
-
-// The preview canvas for a sheet client area of width x height logical pixels: less the
-// controls (257 x 85 dialog-scaled pixels), made even, at least 300 x 200.
-void PreviewCanvasSize(int client_width, int client_height, double sx, double sy, int* width,
-                       int* height);
 
 // What a preview canvas pixel shows, from its alpha byte.
 enum class CanvasHit : int { kBackground, kPicture, kBorder };
