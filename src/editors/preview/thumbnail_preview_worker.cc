@@ -86,9 +86,16 @@ void ThumbnailPreviewWorker::Run(std::stop_token stop) {
 const ThumbnailPreviewWorker::Decoded& ThumbnailPreviewWorker::DecodeFor(
     const PreviewRequest& request, const EffectSettings& settings) {
   const int turns = request.quarter_turns & 3;
-  int src_w = 0, src_h = 0;
-  std::string error;
-  const bool readable = LoadImageFile(request.path, {}, &src_w, &src_h, &error) == kLoadOk;
+  // The picture's own size is read once per path; slider moves read no file.
+  if (!header_read_ || header_path_ != request.path) {
+    std::string error;
+    header_readable_ =
+        LoadImageFile(request.path, {}, &header_width_, &header_height_, &error) == kLoadOk;
+    header_path_ = request.path;
+    header_read_ = true;
+  }
+  const bool readable = header_readable_;
+  const int src_w = header_width_, src_h = header_height_;
   // The decode scale a build would pick for this box: at least twice the resampling target.
   int min_w = 0, min_h = 0;
   if (readable) {

@@ -72,7 +72,8 @@ class ThumbnailPreviewWorker {
   ThumbnailPreviewWorker& operator=(const ThumbnailPreviewWorker&) = delete;
 
   // Asks for a frame of `request` with the live settings as they are then; returns its
-  // generation number.
+  // generation number. A picture file is read once per path: one changed on disk meanwhile
+  // shows again after another picture was shown.
   uint64_t Request(PreviewRequest request);
   // Asks for the pending (or last) view again, after the live settings changed.
   uint64_t Wake();
@@ -105,6 +106,9 @@ class ThumbnailPreviewWorker {
   int decode_count_ = 0;
 
   // The worker thread's own.
+  bool header_read_ = false, header_readable_ = false;
+  std::string header_path_;
+  int header_width_ = 0, header_height_ = 0;
   Decoded decoded_;
   EffectState cache_;
 
