@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -155,6 +156,7 @@ void ThumbnailSettingsSheet::BuildControls() {
     edit->setToolTip(width ? tr("Set Thumbnail Width") : tr("Set Thumbnail Height"));
     edit->setAccessibleName(edit->toolTip());
     connect(edit, &QLineEdit::editingFinished, this, [this, width] { OnBoxEdited(width); });
+    edit->installEventFilter(this);  // the arrow keys spin
     auto* spin = new QVBoxLayout;
     spin->setSpacing(0);
     for (int up = 1; up >= 0; --up) {
@@ -282,6 +284,17 @@ void ThumbnailSettingsSheet::BuildControls() {
           &ThumbnailSettingsSheet::OnCropDragMoved);
   connect(canvas_, &ThumbnailPreviewCanvas::cropDragFinished, this,
           &ThumbnailSettingsSheet::OnCropDragFinished);
+}
+
+bool ThumbnailSettingsSheet::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == width_ || watched == height_) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      OnSpin(watched == width_, key == Qt::Key_Up ? 1 : -1);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QToolButton* ThumbnailSettingsSheet::spin_button(bool width, bool up) const {

@@ -94,6 +94,9 @@ class ThumbnailSettingsSheet : public QWidget {
   void previousImageRequested();
   void helpRequested(const QString& topic);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildControls();
   QWidget* BuildSlider(SheetSlider which, const QString& tip);

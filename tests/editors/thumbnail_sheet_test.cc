@@ -89,6 +89,9 @@ class ThumbnailSheetTest : public QObject {
     QTest::keyClick(width, Qt::Key_Return);
     QCOMPARE(Live().normal.thumb_width, 300);
     QCOMPARE(width->text(), QStringLiteral("300"));
+    QTest::keyClick(width, Qt::Key_Down);  // the arrow keys spin as the buttons do
+    QCOMPARE(Live().normal.thumb_width, 290);
+    QCOMPARE(width->text(), QStringLiteral("290"));
     // 0 keeps the stored height; the spin steps by ten and stops at 200.
     QLineEdit* height = sheet_->height_edit();
     height->setFocus();
@@ -104,7 +107,7 @@ class ThumbnailSheetTest : public QObject {
     QCOMPARE(Live().normal.thumb_height, 200);
     QCOMPARE(height->text(), QStringLiteral("200"));
     QTRY_VERIFY(FrameIsCurrent());
-    QCOMPARE(sheet_->shown_frame()->box_width, 300);
+    QCOMPARE(sheet_->shown_frame()->box_width, 290);
   }
 
   void RolloverOffLeavesOnlyNormal() {
