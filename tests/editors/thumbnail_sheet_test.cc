@@ -20,6 +20,7 @@
 #include "editors/thumbnail_settings_sheet.h"
 #include "imaging/effects/make_thumbnail.h"
 #include "ui/color_button.h"
+#include "ui/color_chooser.h"
 #include "ui/slider.h"
 #include "ui/tbutton.h"
 
@@ -289,6 +290,44 @@ class ThumbnailSheetTest : public QObject {
                QStringLiteral("(%1x%2)").arg(built.width).arg(built.height));
     }
     test::SaveScreenshot(sheet_.get(), QStringLiteral("thumbnail_sheet_normal"));
+  }
+
+  // Double-clicks by what lies under the mouse: the picture opens the original, the background
+  // and the border their colour choosers; a chosen colour goes into the settings.
+  void DoubleClickActsOnWhatIsHit() {
+    sheet_->SetCurrentPicture(0);
+    QTRY_VERIFY(FrameIsCurrent());
+    ThumbnailPreviewCanvas* canvas = sheet_->canvas();
+    QPoint picture, border, background(2, 2);
+    for (int y = 0; y < canvas->height(); ++y) {
+      for (int x = 0; x < canvas->width(); ++x) {
+        const CanvasHit hit = canvas->HitAt({x, y});
+        if (hit == CanvasHit::kPicture && picture.isNull()) picture = {x, y};
+        if (hit == CanvasHit::kBorder && border.isNull()) border = {x, y};
+      }
+    }
+    QVERIFY(!picture.isNull() && !border.isNull());
+    QCOMPARE(canvas->HitAt(background), CanvasHit::kBackground);
+
+    QSignalSpy view(sheet_.get(), &ThumbnailSettingsSheet::viewOriginalRequested);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, picture);
+    QCOMPARE(view.count(), 1);
+    QCOMPARE(view.at(0).at(0).toInt(), 0);
+
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, border);
+    QTRY_VERIFY(sheet_->border_button()->chooser());
+    sheet_->border_button()->chooser()->reject();
+    QTRY_VERIFY(!sheet_->border_button()->chooser());
+
+    sheet_->jpeg_preview_box()->setChecked(true);
+    QTest::mouseDClick(canvas, Qt::LeftButton, {}, background);
+    QTRY_VERIFY(sheet_->background_button()->chooser());
+    sheet_->background_button()->chooser()->setCurrentColor(QColor(0x11, 0x22, 0x33));
+    sheet_->background_button()->chooser()->accept();
+    QCOMPARE(Live().normal.background_color, 0x332211u);
+    QVERIFY(!sheet_->jpeg_preview_box()->isChecked());
+    QTRY_VERIFY(FrameIsCurrent());
+    QCOMPARE(canvas->image().pixel(background) & 0xFFFFFF, 0x112233u);
   }
 
   void ContextMenuFollowsTheListEnds() {
