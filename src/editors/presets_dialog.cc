@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "imaging/presets/preset_format.h"
@@ -156,6 +157,10 @@ void PresetsDialog::Select(int row) {
   delete_->setEnabled(valid && CanDeletePreset(presets_[row].name) &&
                       IsUserPreset(folders_, presets_[row]));
   // A preset without a highlighted part shows and loads only its normal state.
+  if (valid && !selected_has_highlight_ && show_highlight_->isChecked()) {
+    const QSignalBlocker block(show_normal_);
+    show_normal_->setChecked(true);
+  }
   show_highlight_->setEnabled(!valid || selected_has_highlight_);
   options_[1]->setEnabled(!valid || selected_has_highlight_);
   ShowPreview();

@@ -99,8 +99,10 @@ class PresetsDialogTest : public QObject {
   // "+" presets and those of the installation are never deleted; the user's are.
   void DeleteOnlyTheUsersOwn() {
     Write(folders_.user, "Mine", DefaultEffectSettings());
+    memory_.highlight_preview = true;
     std::unique_ptr<PresetsDialog> d = Open();
-    Select(*d, QStringLiteral("+Stock"));
+    QCOMPARE(d->list()->currentItem()->text(), QStringLiteral("+Stock"));
+    QVERIFY(!d->highlight_radio()->isChecked());  // forced to "Normal"
     QVERIFY(!d->delete_button()->isEnabled());
     // Saved with rollover off: only the normal preview, and no highlight effects to take over.
     QVERIFY(!d->highlight_radio()->isEnabled());
