@@ -115,6 +115,8 @@ class ThumbnailSheetTest : public QObject {
     QTabBar* tabs = sheet_->tabs();
     tabs->setCurrentIndex(1);
     QCOMPARE(sheet_->tab(), SheetTab::kHighlight);
+    QTRY_VERIFY(FrameIsCurrent());
+    QVERIFY(sheet_->shown_frame()->request.highlighted);
     test::SaveScreenshot(sheet_.get(), QStringLiteral("thumbnail_sheet_highlight"));
     QTest::mouseClick(sheet_->rollover_box(), Qt::LeftButton, {},
                       QPoint(6, sheet_->rollover_box()->height() / 2));
@@ -288,8 +290,8 @@ class ThumbnailSheetTest : public QObject {
       QVERIFY(same);
       QCOMPARE(sheet_->size_text()->text(),
                QStringLiteral("(%1x%2)").arg(built.width).arg(built.height));
+      if (tab == 0) test::SaveScreenshot(sheet_.get(), QStringLiteral("thumbnail_sheet_normal"));
     }
-    test::SaveScreenshot(sheet_.get(), QStringLiteral("thumbnail_sheet_normal"));
   }
 
   // Double-clicks by what lies under the mouse: the picture opens the original, the background
