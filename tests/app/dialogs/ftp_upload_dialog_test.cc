@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "app/dialogs/ftp_errors_window.h"
 #include "app/dialogs/upload_job_keeper.h"
 #include "dialog_fixture.h"
+#include "document/storage/document_file.h"
+#include "publish/password_store.h"
 #include "tests/ftp/ftp_test_server.h"
 #include "tests/ui/screenshot.h"
 #include "ui/tbutton.h"
@@ -226,6 +229,80 @@ class FtpUploadDialogTest : public QObject {
     QVERIFY(!f.doc().workspace().flags().workspace_modified);
     // The worker notices the abort once the server answers again.
     QTRY_COMPARE_WITH_TIMEOUT(keeper.size(), size_t{0}, 30000);
+  }
+
+  // Abort ends the run with its own text; the dialog stays, shows no errors window, and can
+  // start again.
+  void AbortEndsTheRunAndTheDialogStays() {
+    test::FtpTestServer server({"--throttle", "50000"});
+    QVERIFY(server.started());
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    const fs::path out = f.Path("out");
+    for (int i = 0; i < 4; ++i) {
+      test::WriteFile(out / ("page" + std::to_string(i) + ".htm"), 400'000, i);
+    }
+    PointAt(f.doc(), server, "127.0.0.1", "");
+    UploadJobKeeper keeper;
+    bool driven = false;
+    test::WhenShown([&] {
+      FtpUploadDialog* d = Dialog();
+      QVERIFY(d);
+      QSignalSpy finished(d, &FtpUploadDialog::uploadFinished);
+      Click(d, "upload");
+      QVERIFY(!d->findChild<TButton*>("ok")->isEnabled());
+      QVERIFY(!d->findChild<QCheckBox*>("overwrite")->isEnabled());
+      QTRY_VERIFY_WITH_TIMEOUT(!d->findChild<QLabel*>("kilobytes")->text().isEmpty(), 20000);
+      Click(d, "abort");
+      QCOMPARE(StatusLine(d), QString("Aborting..."));
+      QVERIFY(finished.wait(30000));
+      QCOMPARE(finished.at(0).at(0).toInt(), 1);
+      QCOMPARE(StatusLine(d), QString("The upload has been canceled by user"));
+      QCOMPARE(d->findChild<QProgressBar*>("progress")->value(), 0);
+      QVERIFY(d->isVisible());
+      QVERIFY(!d->errors_window()->isVisible());
+      QVERIFY(d->findChild<TButton*>("ok")->isEnabled());
+      QVERIFY(d->findChild<TButton*>("upload")->isVisible());
+      Click(d, "cancel");
+      driven = true;
+    });
+    ShowFtpUploadDialog(nullptr, {out.string(), {}}, f.doc(), keeper);
+    QVERIFY(driven);
+    QVERIFY(!fs::exists(server.home() / "page3.htm"));
+  }
+
+  // "Remember password" keeps the password in the desktop secret store and nowhere in the
+  // saved workspace. Runs inside a private keyring (see the test list); skipped elsewhere.
+  void RememberedPasswordGoesToTheSecretStoreOnly() {
+    if (qgetenv("TAMO_KEYRING_TEST") != "1") QSKIP("needs the private keyring run");
+    if (!LookupFtpPassword("ftp.example.org", "nobody").ok()) QSKIP("no secret store here");
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    QVERIFY(SetFieldText(f.doc().ftp().server, "ftp.example.org").ok());
+    QVERIFY(SetFieldText(f.doc().ftp().user_name, "walker").ok());
+    const std::string typed = "Typed-pw-8812";
+    UploadJobKeeper keeper;
+    test::WhenShown([&] {
+      FtpUploadDialog* d = Dialog();
+      QVERIFY(d);
+      QTest::keyClicks(d->findChild<QLineEdit*>("password"), QString::fromStdString(typed));
+      QTest::mouseClick(d->findChild<QCheckBox*>("remember"), Qt::LeftButton);
+      Click(d, "ok");
+    });
+    ShowFtpUploadDialog(nullptr, {f.Path("out"), {}}, f.doc(), keeper);
+    QVERIFY(f.doc().ftp().flags & kFtpRememberPassword);
+    auto found = LookupFtpPassword("ftp.example.org", "walker");
+    QVERIFY(found.ok() && found->has_value());
+    QCOMPARE(**found, typed);
+
+    const std::string path = f.Path("saved.gw");
+    QVERIFY(SaveDocument(f.doc(), path, DocumentKind::kWorkspace).ok());
+    const std::string bytes = test::ReadFile(path);
+    FtpSettings scrambled{};
+    QVERIFY(SetScrambledPassword(scrambled, typed).ok());
+    QVERIFY(bytes.find(typed) == std::string::npos);
+    QVERIFY(bytes.find(std::string(FieldText(scrambled.password))) == std::string::npos);
+    QVERIFY(ForgetFtpPassword("ftp.example.org", "walker").ok());
   }
 
   // OK stores only a real change: a new record's port 0 shown as 21 is none; passive mode is.
