@@ -103,6 +103,7 @@ PicturePropertiesPanel::PicturePropertiesPanel(Workspace& workspace, QWidget* pa
           [this](const QString& t) { Store(short_, t); });
   connect(text_expander_, &MultiLineExpander::edited, this,
           [this](const QString& t) { Store(text_, t); });
+  selector_->combo()->installEventFilter(this);
   connect(selector_, &ChoicePanel::selected, this, &PicturePropertiesPanel::OnSelectorChosen);
   connect(previous_, &TButton::activated, this, [this] { emit previousRequested(); });
   connect(next_, &TButton::activated, this, [this] { emit nextRequested(); });
@@ -249,6 +250,12 @@ void PicturePropertiesPanel::UpdateButtons() {
 }
 
 bool PicturePropertiesPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == selector_->combo() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)) {
+    // The entries show the texts' current values: rebuilt each time the list may open.
+    RebuildSelector();
+    return QWidget::eventFilter(watched, event);
+  }
   auto* box = qobject_cast<QLineEdit*>(watched);
   if (box != short_ && box != text_) return QWidget::eventFilter(watched, event);
   switch (event->type()) {

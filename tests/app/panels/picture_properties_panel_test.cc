@@ -152,6 +152,10 @@ class PicturePropertiesPanelTest : public QObject {
     Focus(Box(panel, "text"));
     QTest::keyClicks(Box(panel, "text"), "first custom");
     QCOMPARE(f.entry(0).custom_texts[0], std::string("first custom"));
+    // Opening the list shows the value just typed.
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QVERIFY(combo->itemText(2).startsWith("Custom1: first custom"));
+    combo->hidePopup();
 
     for (int n = 2; n <= 20; ++n) {
       Choose(panel, combo->count() - 1);
