@@ -106,8 +106,12 @@ FtpUploadDialog::FtpUploadDialog(QWidget* owner, UploadFolderList folders,
 
 FtpUploadDialog::~FtpUploadDialog() {
   if (channel_) channel_->on_ready = nullptr;
-  // A worker that is still busy finishes on its own; the keeper lets it go then.
-  if (job_) keeper_.Keep(std::move(job_));
+  // A dialog ended from outside during a run (its owner closing) stops the run: nobody is
+  // left to answer its questions. The worker finishes on its own; the keeper lets it go then.
+  if (job_) {
+    if (!job_->finished()) AbortUpload(*job_);
+    keeper_.Keep(std::move(job_));
+  }
 }
 
 void FtpUploadDialog::BuildControls() {
