@@ -153,41 +153,55 @@ class FtpUploadDialogTest : public QObject {
     QVERIFY(!f.doc().workspace().flags().workspace_modified);
   }
 
-  // A run that ends well but could not send a file lists it in "FTP Upload Errors".
-  void FailedFilesOpenTheErrorsWindow() {
-    test::FtpTestServer server;
-    QVERIFY(server.started());
-    test::DialogFixture f;
-    QVERIFY(f.ok());
-    const fs::path out = f.Path("out");
-    test::WriteFile(out / "good.htm", 100, 1);
-    test::WriteFile(out / "bad\r\nname.htm", 100, 2);
-    PointAt(f.doc(), server, "127.0.0.1", "web");
+  // A run that ends well but could not send a file lists it in "FTP Upload Errors"; a run
+  // that ends with another result (here a role subfolder that was never made) does not.
+  void FailedFilesOpenTheErrorsWindowOnlyAfterASuccess() {
+    struct Case {
+      std::vector<std::string> subfolders;
+      int result;
+      const char* status;
+      bool window;
+    } cases[] = {{{}, 0, "Files have been uploaded", true},
+                 {{"missing"}, 513, "No files found to transfer", false}};
+    for (const Case& c : cases) {
+      test::FtpTestServer server;
+      QVERIFY(server.started());
+      test::DialogFixture f;
+      QVERIFY(f.ok());
+      const fs::path out = f.Path("out");
+      test::WriteFile(out / "good.htm", 100, 1);
+      test::WriteFile(out / "bad\r\nname.htm", 100, 2);
+      PointAt(f.doc(), server, "127.0.0.1", "web");
 
-    UploadJobKeeper keeper;
-    bool driven = false;
-    test::WhenShown([&] {
-      FtpUploadDialog* d = Dialog();
-      QVERIFY(d);
-      QSignalSpy finished(d, &FtpUploadDialog::uploadFinished);
-      Click(d, "upload");
-      QVERIFY(finished.wait(30000));
-      QCOMPARE(StatusLine(d), QString("Files have been uploaded"));
-      FtpErrorsWindow* errors = d->errors_window();
-      QTRY_VERIFY(errors->isVisible());
-      QCOMPARE(errors->windowTitle(), QString("FTP Upload Errors"));
-      QVERIFY(errors->list().startsWith("bad"));
-      QVERIFY(errors->list().endsWith("name.htm"));
-      QVERIFY(!errors->list().contains("good.htm"));
-      test::SaveScreenshot(errors, "ftp_upload_errors");
-      Click(errors, "close");
-      QVERIFY(!errors->isVisible());
-      Click(d, "cancel");
-      driven = true;
-    });
-    ShowFtpUploadDialog(nullptr, {out.string(), {}}, f.doc(), keeper);
-    QVERIFY(driven);
-    QCOMPARE(test::ReadFile(server.home() / "web" / "good.htm"), test::ReadFile(out / "good.htm"));
+      UploadJobKeeper keeper;
+      bool driven = false;
+      test::WhenShown([&] {
+        FtpUploadDialog* d = Dialog();
+        QVERIFY(d);
+        QSignalSpy finished(d, &FtpUploadDialog::uploadFinished);
+        Click(d, "upload");
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(finished.at(0).at(0).toInt(), c.result);
+        QCOMPARE(StatusLine(d), QString(c.status));
+        FtpErrorsWindow* errors = d->errors_window();
+        QCOMPARE(errors->isVisible(), c.window);
+        if (c.window) {
+          QCOMPARE(errors->windowTitle(), QString("FTP Upload Errors"));
+          QVERIFY(errors->list().startsWith("bad"));
+          QVERIFY(errors->list().endsWith("name.htm"));
+          QVERIFY(!errors->list().contains("good.htm"));
+          test::SaveScreenshot(errors, "ftp_upload_errors");
+          Click(errors, "close");
+          QVERIFY(!errors->isVisible());
+        }
+        Click(d, "cancel");
+        driven = true;
+      });
+      ShowFtpUploadDialog(nullptr, {out.string(), c.subfolders}, f.doc(), keeper);
+      QVERIFY(driven);
+      QCOMPARE(test::ReadFile(server.home() / "web" / "good.htm"),
+               test::ReadFile(out / "good.htm"));
+    }
   }
 
   // Cancel while the server has stopped answering mid-file: the dialog counts down and is gone
