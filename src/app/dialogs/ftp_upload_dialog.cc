@@ -11,8 +11,11 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -331,6 +334,19 @@ void FtpUploadDialog::Abort() {
 }
 
 void FtpUploadDialog::reject() { RequestClose(false); }
+
+void FtpUploadDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Centred over the owner and kept at least 30 pixels inside the screen.
+  QRect frame = frameGeometry();
+  if (QWidget* owner = parentWidget()) frame.moveCenter(owner->frameGeometry().center());
+  if (const QScreen* screen = this->screen()) {
+    const QRect room = screen->availableGeometry().adjusted(30, 30, -30, -30);
+    frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width())));
+    frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() - frame.height())));
+  }
+  move(frame.topLeft());
+}
 
 void FtpUploadDialog::RequestClose(bool ok) {
   if (!uploading_) {

@@ -66,6 +66,7 @@ class FtpUploadDialog : public QDialog {
 
  protected:
   void reject() override;  // Esc, the close box
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildControls();
