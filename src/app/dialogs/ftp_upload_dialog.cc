@@ -519,11 +519,11 @@ bool StoreFtpDialogSettings(FtpSettings& stored, FtpSettings copy, const std::st
 void ShowFtpUploadDialog(QWidget* owner, UploadFolderList folders, GalleryDocument& doc,
                          UploadJobKeeper& keeper) {
   FtpSettings& stored = doc.ftp();
-  std::string password = UnscrambledPassword(stored);
-  if (password.empty() && (stored.flags & kFtpRememberPassword)) {
-    auto found = LookupFtpPassword(FieldText(stored.server), FieldText(stored.user_name));
-    if (found.ok() && found->has_value()) password = **found;
-  }
+  // The password as the engine takes it: the record's own (moved into the secret store when it
+  // is to be remembered), or the remembered one. The workspace's record keeps its copy for the
+  // session; files never hold it.
+  FtpSettings probe = stored;
+  std::string password = TakeFtpPassword(probe).password;
   const bool remembered = stored.flags & kFtpRememberPassword;
   FtpUploadDialog dialog(owner, std::move(folders), stored, password, keeper,
                          doc.installation_folder());

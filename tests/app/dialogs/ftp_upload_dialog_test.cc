@@ -316,6 +316,21 @@ class FtpUploadDialogTest : public QObject {
     QVERIFY(SetScrambledPassword(scrambled, typed).ok());
     QVERIFY(bytes.find(typed) == std::string::npos);
     QVERIFY(bytes.find(std::string(FieldText(scrambled.password))) == std::string::npos);
+
+    // Read back from that file (password field zeros), the dialog finds it in the store.
+    test::DialogFixture g;
+    QVERIFY(g.ok());
+    QVERIFY(LoadDocument(g.doc(), path, DocumentKind::kWorkspace).ok());
+    QVERIFY(UnscrambledPassword(g.doc().ftp()).empty());
+    QString shown;
+    test::WhenShown([&] {
+      FtpUploadDialog* d = Dialog();
+      QVERIFY(d);
+      shown = d->findChild<QLineEdit*>("password")->text();
+      Click(d, "cancel");
+    });
+    ShowFtpUploadDialog(nullptr, {g.Path("out"), {}}, g.doc(), keeper);
+    QCOMPARE(shown, QString::fromStdString(typed));
     QVERIFY(ForgetFtpPassword("ftp.example.org", "walker").ok());
   }
 
