@@ -17,11 +17,14 @@
 #include <filesystem>
 #include <memory>
 
+#include "document/fixed_text.h"
 #include "document/storage/gallery_document.h"
 #include "editors/image_sheet/image_sheet_preview.h"
+#include "editors/image_sheet/rules/sheet_edits.h"
 #include "tests/metadata/tool_run.h"
 #include "tests/ui/screenshot.h"
 #include "ui/color_button.h"
+#include "ui/color_chooser.h"
 #include "ui/hyperlink.h"
 #include "ui/slider.h"
 #include "ui/tbutton.h"
@@ -193,6 +196,59 @@ class ImageSettingsSheetTest : public QObject {
     sheet_->background_color_check()->setChecked(true);
     QVERIFY(!sheet_->background_image_check()->isChecked());
     QCOMPARE(doc_->image_settings().use_background_image, 0);
+  }
+
+  void aBackgroundImageIsTiledOrDroppedWhenItCannotBeLoaded() {
+    const QString tile = dir_.filePath("paper.png");
+    auto made = testing::RunShell("/usr/bin/convert -size 40x30 pattern:checkerboard " +
+                                  testing::Quote(tile.toStdString()) + " 2>&1");
+    QVERIFY2(made.exit_code == 0, made.out.c_str());
+    ImageSettings& s = doc_->image_settings();
+    SetUseBackgroundImage(s, true);
+    s.border_width = 6;
+    s.border_color = 0x000080;  // dark red
+    QVERIFY(SetText(s.background_image, tile.toStdString()));
+    sheet_->Refresh();
+    QVERIFY(sheet_->background_image_check()->isChecked());
+    QCOMPARE(sheet_->background_file_field()->text(), QString("paper.png"));
+    test::SaveScreenshot(sheet_.get(), "image_settings_sheet_background_image");
+
+    QVERIFY(SetText(s.background_image, dir_.filePath("missing.png").toStdString()));
+    sheet_->Refresh();
+    QCOMPARE(s.use_background_image, 0);
+    QCOMPARE(s.background_image[0], '\0');
+    QVERIFY(!sheet_->background_image_check()->isChecked());
+    QVERIFY(sheet_->background_file_field()->text().isEmpty());
+  }
+
+  void aColourChosenFromTheMenuTicksItsBox() {
+    sheet_->background_image_check()->setChecked(true);  // unticks the colour
+    ImageSheetPreview* area = sheet_->preview();
+    const QPoint at(3, 3);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &event);
+    QMenu* menu = sheet_->context_menu();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 2);
+    QCOMPARE(menu->actions()[0]->text(), QString("Select Background Color"));
+    menu->actions()[0]->trigger();
+    ColorChooser* chooser = sheet_->background_color_button()->chooser();
+    QVERIFY(chooser);
+    chooser->setCurrentColor(QColor(255, 0, 0));
+    chooser->ok_button()->Click();
+    QCOMPARE(doc_->image_settings().background_color, 0x0000FFu);
+    QCOMPARE(doc_->image_settings().use_background_color, 1);
+    QCOMPARE(doc_->image_settings().use_background_image, 0);
+    QCOMPARE(sheet_->BackgroundColor(), std::optional<uint32_t>(0x0000FF));
+
+    // A double-click on the border opens the border colour.
+    doc_->image_settings().border_width = 8;
+    sheet_->Refresh();
+    const Rect& b = area->layout().border;
+    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(b.x + 2, b.y + b.height / 2));
+    QVERIFY(sheet_->border_color_button()->chooser());
+    sheet_->border_color_button()->chooser()->cancel_button()->Click();
+    QCOMPARE(doc_->image_settings().border_color, 0xFFFFFFu);
   }
 
   void rightClickOnThePictureOffersItsMenu() {
