@@ -94,6 +94,8 @@ TEST_F(JpegSizeWorkerTest, MeasuresTheSizeOfTheImageTheBuildWrites) {
        kResizeFixedWidth, 300, 360, 35, false},
       {"tower.jpg", "-size 601x803 plasma:fractal -seed 7",
        "--set image.quality=90 --set image.resize=none", kResizeNone, 480, 360, 90, false},
+      {"dunes.webp", "-size 2401x1801 plasma:fractal -seed 8", "--set image.quality=70",
+       kResizeBestFit, 480, 360, 70, false},
       {"small.png", "-size 200x150 gradient:red-blue",
        "--set preferences.resize_small=1 --set image.resize=fixed-height --set image.height=300",
        kResizeFixedHeight, 480, 300, 80, true},

@@ -1,7 +1,6 @@
 #include "editors/image_sheet/rules/full_size_picture.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "editors/image_sheet/rules/preview_layout.h"
 #include "imaging/decode/image_loader.h"
@@ -13,15 +12,6 @@ namespace {
 
 constexpr int kBlankWidth = 600;
 constexpr int kBlankHeight = 400;
-
-bool IsJpeg(const std::string& path) {
-  auto ends = [&](std::string_view ext) {
-    if (path.size() < ext.size()) return false;
-    return std::equal(ext.begin(), ext.end(), path.end() - static_cast<long>(ext.size()),
-                      [](char a, char b) { return std::tolower(a) == std::tolower(b); });
-  };
-  return ends(".jpg") || ends(".jpeg");
-}
 
 ImageSettings SettingsOf(const FullSizeRequest& r) {
   ImageSettings s{};
@@ -54,7 +44,7 @@ Size DecodeMinimum(const FullSizeRequest& r, int src_w, int src_h) {
 
 int BuildDecodeScale(const FullSizeRequest& request) {
   int w = 0, h = 0;
-  if (!IsJpeg(request.path)) return 1;
+  if (!DecodesReduced(request.path)) return 1;
   if (LoadImageFile(request.path, {}, &w, &h) != kLoadOk || w <= 0 || h <= 0) return 1;
   const Size need = DecodeMinimum(request, w, h);
   return PickJpegScaleDenom(w, h, need.width, need.height);
@@ -66,7 +56,7 @@ DecodedPicture DecodeForFullSize(const FullSizeRequest& request) {
   if (!request.path.empty() && LoadImageFile(request.path, {}, &w, &h) == kLoadOk && w > 0 &&
       h > 0) {
     LoadOptions options;
-    if (IsJpeg(request.path)) {
+    if (DecodesReduced(request.path)) {
       const Size need = DecodeMinimum(request, w, h);
       options.jpeg_min_width = need.width;
       options.jpeg_min_height = need.height;

@@ -1,8 +1,8 @@
 // The full-size image of one picture exactly as a build makes it before its overlays: the same
-// decode scale (the smallest JPEG DCT scale that leaves twice every target the build resamples
-// the picture to), the same quarter turns, odd-column drop, fitting and resampling. The image
-// settings sheet shows this picture and measures its JPEG size, so what it reports is what the
-// build writes. Plain functions; any thread (decodes and resamples: never the UI thread).
+// decode scale (the smallest reduced scale, JPEG and WebP, that leaves twice every target the build
+// resamples the picture to), the same quarter turns, odd-column drop, fitting and resampling. The
+// image settings sheet shows this picture and measures its JPEG size, so what it reports is what
+// the build writes. Plain functions; any thread (decodes and resamples: never the UI thread).
 #pragma once
 
 #include <optional>
@@ -41,8 +41,8 @@ struct DecodedPicture {
   bool failed = false;
 };
 
-// The JPEG DCT scale the build decodes the picture at (1 for other formats, or when the file
-// can't be read).
+// The scale the build decodes the picture at (1 for formats it always decodes whole, or when
+// the file can't be read).
 int BuildDecodeScale(const FullSizeRequest& request);
 
 // Decodes the picture at the build's scale and turns it.
