@@ -11,7 +11,8 @@ var tamoShow = {
   textOnly: true,
   pos: 0,
   timer: null,
-  playing: true
+  playing: true,
+  shown: false
 };
 function tamoShowPicture() {
   var pic = document.getElementById("pic");
@@ -43,7 +44,9 @@ function tamoShowAt(n) {
   pic.removeAttribute("width");
   pic.removeAttribute("height");
   if (pic.parentNode && pic.parentNode.style) pic.parentNode.style.width = "auto";
-  if (!s.fade || reduce || pic.src.indexOf("empty.gif") >= 0) {
+  var first = !s.shown;
+  s.shown = true;
+  if (!s.fade || reduce || first) {
     pic.src = src;
   } else {
     pic.style.transition = "opacity .6s ease";

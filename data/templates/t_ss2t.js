@@ -40,10 +40,20 @@ function StartStop() {
   tamoSlideButton();
   tamoSlideSchedule();
 }
+// Loads the next page's picture (not the page itself) so that it shows as soon as the page
+// changes.
+function tamoSlidePreload() {
+  if (!window.fetch || !window.DOMParser) return;
+  var url = new URL(tamoSlide.next, location.href).href;
+  fetch(url).then(function (r) { return r.ok ? r.text() : ""; }).then(function (html) {
+    var pic = new DOMParser().parseFromString(html, "text/html").getElementById("pic");
+    if (pic && pic.getAttribute("src")) new Image().src = new URL(pic.getAttribute("src"), url).href;
+  }).catch(function () {});
+}
 window.addEventListener("DOMContentLoaded", function () {
   tamoSlideButton();
   tamoSlideSchedule();
-  if (tamoSlide.playing) new Image().src = tamoSlide.next;
+  tamoSlidePreload();
 });
 document.addEventListener("keydown", function (e) {
   if (e.key == " " && e.target == document.body) { StartStop(); e.preventDefault(); }

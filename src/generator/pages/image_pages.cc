@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/installation_layout.h"
+#include "generator/pages/alt_text.h"
 #include "generator/pages/fragments.h"
 #include "generator/pages/html_escape.h"
 #include "generator/pages/index_pages.h"
@@ -142,7 +143,9 @@ Status WriteImagePages(PageStep& step, bool preview) {
                                                       TextOf(s.font_faces[kImagePageTitleFace])));
       tags.Set(Tag::kImageText, ExpandStyledText(TextOf(caption.text), StyleOf(caption), tags,
                                                  TextOf(s.font_faces[kImageCaptionFace])));
-      tags.Set(Tag::kAltImageText, ExpandTags(TextOf(s.image_alt), tags, kBaseTagCount));
+      tags.Set(Tag::kAltImageText,
+               PictureAltText(ExpandTags(TextOf(s.image_alt), tags, kBaseTagCount), p.short_caption,
+                              i + 1, n));
 
       std::string saved_script(tags.Value(Tag::kJsCode));
       if (script) {

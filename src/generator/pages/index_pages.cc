@@ -1,6 +1,7 @@
 #include "generator/pages/index_pages.h"
 
 #include "document/installation_layout.h"
+#include "generator/pages/alt_text.h"
 #include "generator/pages/fragments.h"
 #include "generator/pages/name_escape.h"
 #include "generator/pages/navigation.h"
@@ -57,7 +58,9 @@ Status BuildThumbnailTable(PageStep& step, int first, std::string& out) {
       tags.Set(Tag::kTargetFrame, TargetFrame(ctx, p));
       tags.Set(Tag::kThumbTitle, ExpandStyledText(TextOf(caption.text), StyleOf(caption), tags,
                                                   TextOf(s.font_faces[kThumbnailCaptionFace])));
-      tags.Set(Tag::kAltThumbText, ExpandTags(TextOf(s.thumbnail_alt), tags, kBaseTagCount));
+      tags.Set(Tag::kAltThumbText,
+               PictureAltText(ExpandTags(TextOf(s.thumbnail_alt), tags, kBaseTagCount),
+                              p.short_caption, a + 1, n));
       tags.Set(Tag::kRolloverCode, ctx.rollover_enabled ? RolloverCode(tags, p) : std::string());
       out += ts.before_cell;
       ExpandTags(item, tags, kMainTagCount, out);

@@ -100,8 +100,8 @@ Status WriteSlideShowPage(PageStep& step) {
   const std::string_view graphics = ctx.RoleFolder(kGraphicsFolder);
 
   ClearPictureTags(tags);
-  // The picture element starts as the spacer image at the first picture's size (the script
-  // drops the size attributes once it shows a picture); an empty size is not valid HTML.
+  // The picture element starts at the first picture's size (the script drops the size
+  // attributes once it shows a picture); an empty size is not valid HTML.
   const PictureEntry* first = ctx.pictures.empty() ? nullptr : ctx.pictures.front();
   tags.Set(Tag::kImageWidth, std::to_string(first ? std::max(1, first->image_width) : 1));
   tags.Set(Tag::kImageHeight, std::to_string(first ? std::max(1, first->image_height) : 1));
@@ -146,7 +146,11 @@ Status WriteSlideShowPage(PageStep& step) {
   tags.Set(Tag::kNavHome, HomeButton(nav, TextOf(s.home_page)));
   ArrowGroups(tags, nav.placement);
   tags.Set(Tag::kImageName, "empty.gif");
-  tags.Set(Tag::kImagePath, RelativeLink("empty.gif", pages, graphics));
+  // The page opens on the first picture, so that it shows one even without the script; the
+  // script takes over from there. Without pictures it shows the spacer.
+  tags.Set(Tag::kImagePath, first ? EncodeUrlPath(RelativeLink(first->image_file, pages,
+                                                               ctx.RoleFolder(kImagesFolder)))
+                                  : RelativeLink("empty.gif", pages, graphics));
 
   std::string path = ctx.OutputPath(pages, TextOf(s.slide_show.page_file));
   Status result;

@@ -22,7 +22,8 @@ std::unique_ptr<GalleryDocument> Doc() {
   return std::move(doc).value();
 }
 
-TEST(StagedSettingsTest, FactoryAndDefaultFilesHoldTheFactorySettings) {
+// fd.gs holds the factory settings; default.gs is the Default style.
+TEST(StagedSettingsTest, FactoryFileHoldsTheFactorySettingsAndDefaultTheDefaultStyle) {
   auto factory = Doc();
   auto loaded = Doc();
   ASSERT_TRUE(SetSetting(*loaded, "layout.rows", "9").ok());
@@ -31,6 +32,8 @@ TEST(StagedSettingsTest, FactoryAndDefaultFilesHoldTheFactorySettings) {
   EXPECT_TRUE(report->warnings.empty());
   EXPECT_EQ(CurrentSettings(*loaded), CurrentSettings(*factory));
   EXPECT_EQ(ReadWholeFile(kStage + "/default.gs").value(),
+            ReadWholeFile(kStage + "/Styles/Default.gs").value());
+  EXPECT_NE(ReadWholeFile(kStage + "/default.gs").value(),
             ReadWholeFile(kStage + "/fd.gs").value());
 }
 

@@ -188,7 +188,8 @@ std::vector<std::string> PageFixture::BrokenLinks(const std::string& relative) c
        it != std::sregex_iterator(); ++it) {
     std::string link = (*it)[1].str();
     if (link.empty() || link[0] == '#' || link.starts_with("javascript:") ||
-        link == "about:blank" || link.find("://") != std::string::npos) {
+        link.starts_with("data:") || link == "about:blank" ||
+        link.find("://") != std::string::npos) {
       continue;
     }
     std::string file = LinkTarget(link);

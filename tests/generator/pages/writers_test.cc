@@ -52,6 +52,31 @@ TEST_F(WritersTest, PaginatesTwentyFivePicturesAtThreeByFour) {
   EXPECT_NE(middle.find("thumbs/p12_s.jpg"), std::string::npos);
 }
 
+// Alt texts that expand to nothing describe the picture: its caption as plain text, else its
+// number; a template that gives text is kept. The separate slide show opens on the first
+// picture, so that it shows one without its script.
+TEST_F(WritersTest, EmptyAltTextsDescribeThePicture) {
+  MakePictures(3);
+  pictures_[0]->short_caption = "Lake <b>at\r\ndawn</b>  \"north\"";
+  pictures_[1]->short_caption = "";
+  pictures_[2]->short_caption = "  ";
+  SetText(ctx_.settings.image_alt, "");
+  SetText(ctx_.settings.thumbnail_alt, "%tamoImagesTotal%");
+  ctx_.settings.slide_show.type = kSlideShowSeparatePage;
+  ASSERT_EQ(WriteAll().message(), "");
+  EXPECT_EQ(Count(Read("index.htm"), "alt=\"3\""), 3);
+  EXPECT_NE(Read("pages/p0.htm").find("alt=\"Lake at dawn &quot;north&quot;\""), std::string::npos);
+  EXPECT_NE(Read("pages/p1.htm").find("alt=\"Picture 2 of 3\""), std::string::npos);
+  EXPECT_NE(Read("pages/p2.htm").find("alt=\"Picture 3 of 3\""), std::string::npos);
+
+  SetText(ctx_.settings.thumbnail_alt, " ");
+  ASSERT_EQ(WriteAll().message(), "");
+  std::string index = Read("index.htm");
+  EXPECT_NE(index.find("alt=\"Lake at dawn &quot;north&quot;\""), std::string::npos);
+  EXPECT_NE(index.find("alt=\"Picture 3 of 3\""), std::string::npos);
+  EXPECT_NE(Read("pages/sshow.htm").find("id=\"pic\" src=\"../images/p0.jpg\""), std::string::npos);
+}
+
 TEST_F(WritersTest, EmptyGalleryWritesNoIndexPage) {
   MakePictures(0);
   ASSERT_EQ(WriteAll().message(), "");
