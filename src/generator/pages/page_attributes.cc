@@ -17,6 +17,7 @@ std::string PageColors(const char (&colors)[4][32]) {
          std::string(TextOf(colors[kActiveLinkColor])) + "\"";
 }
 
+// The swap function is not named Set: a global of that name would hide the browser's own.
 constexpr std::string_view kPreloadHead =
     "<script language=\"JavaScript\" type=\"text/javascript\">\r\n"
     "<!-- hide from non JavaScript Browsers\r\n"
@@ -31,7 +32,7 @@ constexpr std::string_view kPreloadHead =
     "  numim=x;\r\n"
     "}\r\n"
     "\r\n"
-    "function Set(name,file)\r\n"
+    "function tamoSetThumb(name,file)\r\n"
     "{\r\n"
     "  f=0;\r\n"
     "  for (i=0; i<numim; i++) \r\n"
@@ -84,8 +85,8 @@ std::string RolloverCode(const TagTable& tags, const PictureEntry& picture) {
   std::string name = attribute(file.substr(0, file.rfind('.')));
   std::string high = attribute(tags.Value(Tag::kThumbPath2));
   std::string normal = attribute(tags.Value(Tag::kThumbPath));
-  return "  onmouseover='Set(\"n" + name + "\",\"" + high + "\")' \r\n  onmouseout='Set(\"n" +
-         name + "\",\"" + normal + "\")' \r\n";
+  return "  onmouseover='tamoSetThumb(\"n" + name + "\",\"" + high +
+         "\")' \r\n  onmouseout='tamoSetThumb(\"n" + name + "\",\"" + normal + "\")' \r\n";
 }
 
 std::string HighlightedThumbnailName(const BuildContext& ctx, const PictureEntry& picture) {

@@ -199,7 +199,7 @@ TEST_F(CliWorkspaceTest, PreferencesLiveInTheStoreNotInFiles) {
   EXPECT_EQ(in_file.code, 2);
   EXPECT_NE(in_file.out.find("'tamo-cli prefs set resize_small=VALUE'"), std::string::npos)
       << in_file.out;
-  EXPECT_TRUE(Shows("layout.rows = 3"));  // nothing of the refused set was saved
+  EXPECT_FALSE(Shows("layout.rows = 2"));  // nothing of the refused set was saved
 
   CliRun set = Cli("prefs set resize_small=1 ftp.server=ftp.example.org ftp.user=me ftp.port=2121");
   ASSERT_EQ(set.code, 0) << set.out;

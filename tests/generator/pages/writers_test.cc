@@ -105,9 +105,10 @@ TEST_F(WritersTest, RolloverEscapesApostrophes) {
   ctx_.table_strings.item_template = "%tamoRolloverCode%";
   std::string table;
   ASSERT_TRUE(BuildThumbnailTable(step_, 0, table).ok());
-  EXPECT_TRUE(table.starts_with(ctx_.table_strings.table_open + "<tr>\r\n" +
-                                "  onmouseover='Set(\"nit\\x27s\",\"thumbs/it%27s_s2.jpg\")' \r\n"
-                                "  onmouseout='Set(\"nit\\x27s\",\"thumbs/it%27s_s.jpg\")' \r\n"))
+  EXPECT_TRUE(
+      table.starts_with(ctx_.table_strings.table_open + "<tr>\r\n" +
+                        "  onmouseover='tamoSetThumb(\"nit\\x27s\",\"thumbs/it%27s_s2.jpg\")' \r\n"
+                        "  onmouseout='tamoSetThumb(\"nit\\x27s\",\"thumbs/it%27s_s.jpg\")' \r\n"))
       << table;
   std::string script = PreloadScript(ctx_, 0);
   EXPECT_NE(script.find("Preload(\"thumbs/it%27s_s2.jpg\",\"thumbs/p1_s2.jpg\","),
@@ -460,9 +461,10 @@ TEST_F(WritersTest, HostileNamesStayInTheirPlaces) {
                 std::string::npos);
       EXPECT_NE(index.find("name=\"n&lt;i&gt;x\""), std::string::npos);
       // In the rollover code the name is a script string inside an attribute.
-      EXPECT_NE(index.find("Set(\"nsay \\x22hi\\x22\",\"thumbs/say%20%22hi%22_s2.jpg\")"),
+      EXPECT_NE(index.find("tamoSetThumb(\"nsay \\x22hi\\x22\",\"thumbs/say%20%22hi%22_s2.jpg\")"),
                 std::string::npos);
-      EXPECT_NE(index.find("Set(\"na&amp;amp;b\",\"thumbs/a%26amp;b_s.jpg\")"), std::string::npos);
+      EXPECT_NE(index.find("tamoSetThumb(\"na&amp;amp;b\",\"thumbs/a%26amp;b_s.jpg\")"),
+                std::string::npos);
       EXPECT_NE(Read("autorun.inf").find("open=tse.exe \"pages\\a%20b.htm\""), std::string::npos);
     }
   }
