@@ -40,6 +40,8 @@ function tamoShowAt(n) {
   if (!pic || s.images.length == 0) return;
   s.pos = Math.max(0, Math.min(n, s.images.length - 1));
   var src = s.images[s.pos];
+  // A numbered alt text follows the picture shown.
+  if (/^Picture \d+ of \d+$/.test(pic.alt)) pic.alt = "Picture " + (s.pos + 1) + " of " + s.images.length;
   var reduce = window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches;
   pic.removeAttribute("width");
   pic.removeAttribute("height");

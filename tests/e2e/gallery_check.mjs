@@ -83,6 +83,12 @@ async function checkPage(page, base, rel) {
   page.on('pageerror', onError);
   await page.goto(`${base}/${rel.split('/').map(encodeURIComponent).join('/')}`, { waitUntil: 'load' });
   await page.waitForTimeout(50);
+  // Lazy thumbnails load once near the window and do not hold up "load": every one is fetched
+  // and waited for here.
+  for (const f of page.frames()) {
+    await f.evaluate(() => { for (const i of document.images) i.loading = 'eager'; });
+    await f.waitForFunction(() => [...document.images].every((i) => i.complete), null, { timeout: 5000 }).catch(() => {});
+  }
   // Links and sources of the page and of its frames.
   const refs = [];
   for (const f of page.frames()) {

@@ -26,8 +26,8 @@ import { promisify } from 'node:util';
 import { chromiumFlags, chromiumPath, launch, serve } from './browser.mjs';
 
 const args = process.argv.slice(2);
-const opt = (name, def) => {
-  const i = args.indexOf(`--${name}`);
+const opt = (name, def) => {  // the last one given wins
+  const i = args.lastIndexOf(`--${name}`);
   return i >= 0 ? args[i + 1] : def;
 };
 const checks = args.flatMap((a, i) => (a === '--check' ? [args[i + 1]] : []));

@@ -65,4 +65,59 @@ check names-slideshow-separate --set slideshow.type=separate -- --start index.ht
   --slideshow-page pages/sshow.htm "${every[@]}"
 check names-slideshow-inside --set slideshow.type=inside -- --start index.htm --slideshow 2 \
   "${every[@]}"
+
+# The shipped styles on workspaces made by tamo-cli new --style, with captions set so that every
+# text is there to be read; the Default style also through modern_check.mjs (the grid, pictures
+# that fit the window, keys and swipes, JavaScript off, axe-core, Lighthouse). The gallery type,
+# slide show and rollovers the style chose decide what gallery_check.mjs tries.
+export XDG_DATA_HOME="$out/xdg-data" XDG_CONFIG_HOME="$out/xdg-config"
+captions=(--set 'advanced.thumb_caption.text=Caption %tamoCurImage%'
+          --set 'advanced.image_caption.text=A long caption of picture %tamoCurImage%')
+styled() {  # name style [build options] -- [modern_check options]
+  local name=$1 style=$2; shift 2
+  local build=() gallery=() modern=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do build+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  modern=("$@")
+  local dir=$out/$name first=pages/alpine_lake.htm
+  rm -rf "${dir:?}"
+  "$cli" new "$dir.gw" --force --style "$style" "$samples" >/dev/null
+  "$cli" build "$dir.gw" -o "$dir" --quiet --set slideshow.speed=700 "${captions[@]}" "${build[@]}"
+  if [ -f "$dir/frames.htm" ]; then gallery+=(--start frames.htm --frames --first-index index.htm)
+  else gallery+=(--start index.htm); fi
+  if [ -f "$dir/pages/sshow.htm" ]; then gallery+=(--slideshow 1 --slideshow-page pages/sshow.htm)
+  elif grep -q tamoSlide "$dir/$first"; then gallery+=(--slideshow 2); fi
+  grep -q tamoSetThumb "$dir/index.htm" || gallery+=(--no-rollover)
+  local ok=1
+  node "$here/gallery_check.mjs" --dir "$dir" --name "$name" --shots "$out/shots" \
+    --first-image-page "$first" "${gallery[@]}" || ok=0
+  node "$here/modern_check.mjs" --dir "$dir" --name "$name" --shots "$out/shots" \
+    --image-page "$first" --check contrast "${modern[@]}" || ok=0
+  if [ $ok = 1 ]; then echo "ok   $name"; else echo "FAIL $name"; status=1; fi
+}
+styled default Default -- --check grid --check fit --check keys --check nojs --check axe \
+  --check lighthouse --image-page pages/golden_hour.htm
+styled default-separate Default --set slideshow.type=separate -- --check nojs \
+  --slideshow-page pages/sshow.htm
+styled default-left-frame Default --set layout.type=left-frame
+for style in "$TAMO_DATA_DIR"/Styles/*.gs; do
+  name=$(basename "$style" .gs)
+  [ "$name" = Default ] || styled "style-$name" "$name"
+done
+
+# 200 pictures on one index page load only what the first screen shows.
+rm -rf "$out/many-src"
+mkdir -p "$out/many-src"
+sources=("$samples"/*.jpg)
+for i in $(seq 0 199); do cp "${sources[i % ${#sources[@]}]}" "$(printf '%s/p%03d.jpg' "$out/many-src" "$i")"; done
+rm -rf "$out/many"
+"$cli" new "$out/many.gw" --force --style Default "$out/many-src" >/dev/null
+"$cli" build "$out/many.gw" -o "$out/many" --quiet --set advanced.one_page=1
+if node "$here/modern_check.mjs" --dir "$out/many" --name many --image-page pages/p000.htm \
+     --check requests --max-requests 50; then
+  echo "ok   many"
+else
+  echo "FAIL many"
+  status=1
+fi
 exit $status

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "document/installation_layout.h"
+#include "generator/pages/alt_text.h"
 #include "generator/pages/fragments.h"
 #include "generator/pages/name_escape.h"
 #include "generator/pages/navigation.h"
@@ -106,7 +107,10 @@ Status WriteSlideShowPage(PageStep& step) {
   tags.Set(Tag::kImageWidth, std::to_string(first ? std::max(1, first->image_width) : 1));
   tags.Set(Tag::kImageHeight, std::to_string(first ? std::max(1, first->image_height) : 1));
   // A click on the picture moves on, as on the image pages.
-  tags.Set(Tag::kAltImageText, ExpandText(tags, TextOf(ctx.settings.image_alt)));
+  tags.Set(Tag::kAltImageText,
+           first ? PictureAltText(ExpandText(tags, TextOf(ctx.settings.image_alt)),
+                                  first->short_caption, 1, ctx.picture_count())
+                 : ExpandText(tags, TextOf(ctx.settings.image_alt)));
   PageAttributes(tags, ctx, PageKind::kImage);
   ImageBorderTags(tags, ctx);
   std::string saved_script(tags.Value(Tag::kJsCode));
