@@ -4,6 +4,7 @@
 //   --check fit        every image page shows its whole picture without scrolling at
 //                      1440 x 900 and 390 x 844 @3x, filling >= 70 % of the limiting side
 //   --check keys       ArrowRight/ArrowLeft/Escape and swipes (touch events) navigate
+//   --check prefetch   an image page loads the next page's picture while it is shown
 //   --check nojs       with JavaScript off the links lead on, and the separate slide show
 //                      page (--slideshow-page) shows picture 1
 //   --check axe        axe-core finds no violation on the index and an image page, light
@@ -137,6 +138,23 @@ async function checkKeys(browser, base) {
       if (page.url() !== want) fail(`keys: swipe ${dx < 0 ? 'left' : 'right'} opened ${pathOf(page.url())}, expected ${pathOf(want)}`);
     }
     report('keys: ArrowRight, ArrowLeft, Escape and both swipes tried');
+  });
+}
+
+async function checkPrefetch(browser, base) {
+  await withPage(browser, desktop, async (page) => {
+    const pictures = [];
+    page.on('request', (r) => { if (r.resourceType() === 'image') pictures.push(pathOf(r.url())); });
+    await page.goto(url(base, imagePage), { waitUntil: 'load' });
+    const next = await relTarget(page, 'next');
+    const nextFile = path.join(root, pathOf(next));
+    const src = /id="pic" src="([^"]*)"/.exec(fs.readFileSync(nextFile, 'utf8'))?.[1];
+    const want = src && pathOf(new URL(src, next).href);
+    await page.waitForFunction(() => performance.getEntriesByType('resource').length > 0 &&
+      document.readyState === 'complete', null, { timeout: 5000 });
+    for (let waited = 0; waited < 5000 && !pictures.includes(want); waited += 100) await page.waitForTimeout(100);
+    if (!want || !pictures.includes(want)) fail(`prefetch: ${imagePage} did not load the next picture ${want}`);
+    else report(`prefetch: ${imagePage} loads ${want} ahead`);
   });
 }
 
@@ -283,6 +301,7 @@ async function main() {
       else if (c === 'fit') await checkFit(browser, base);
       else if (c === 'keys') await checkKeys(browser, base);
       else if (c === 'nojs') await checkNoScript(browser, base);
+      else if (c === 'prefetch') await checkPrefetch(browser, base);
       else if (c === 'axe') await checkAxe(browser, base);
       else if (c === 'contrast') await checkContrast(browser, base);
       else if (c === 'requests') await checkRequests(browser, base);

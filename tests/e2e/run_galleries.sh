@@ -95,9 +95,9 @@ styled() {  # name style [build options] -- [modern_check options]
     --image-page "$first" --check contrast "${modern[@]}" || ok=0
   if [ $ok = 1 ]; then echo "ok   $name"; else echo "FAIL $name"; status=1; fi
 }
-styled default Default -- --check grid --check fit --check keys --check nojs --check axe \
-  --check lighthouse --image-page pages/golden_hour.htm
-styled default-separate Default --set slideshow.type=separate -- --check nojs \
+styled default Default -- --check grid --check fit --check keys --check prefetch --check nojs \
+  --check axe --check lighthouse --image-page pages/golden_hour.htm
+styled default-separate Default --set slideshow.type=separate -- --check nojs --check prefetch \
   --slideshow-page pages/sshow.htm
 styled default-left-frame Default --set layout.type=left-frame
 for style in "$TAMO_DATA_DIR"/Styles/*.gs; do
