@@ -10,10 +10,12 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
@@ -337,13 +339,21 @@ class OverlayEditorPageTest : public QObject {
   }
 
   void PreviewShowsTheObjectsOnTheSample() {
+    // A small red logo, for the image object.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString logo = dir.filePath("logo.png");
+    QImage red(40, 30, QImage::Format_ARGB32);
+    red.fill(QColor(255, 0, 0));
+    QVERIFY(red.save(logo));
+
     OpenPage();
     QTest::mouseClick(page_->add_text_button(), Qt::LeftButton);
     QTest::keyClicks(page_->text_edit(), "Lake at dawn");
     AddImageCancelled();
     page_->browse_button()->click();
     QTRY_VERIFY(page_->browse_dialog());
-    page_->browse_dialog()->selectFile(QString::fromStdString(lake_));
+    page_->browse_dialog()->selectFile(logo);
     static_cast<QDialog*>(page_->browse_dialog())->accept();
     QTRY_VERIFY(!page_->browse_dialog());
     tamo::test::SaveScreenshot(page_.get(), "overlay_page_image");
@@ -353,10 +363,18 @@ class OverlayEditorPageTest : public QObject {
     QSignalSpy shown(page_.get(), &OverlayEditorPage::previewShown);
     QTest::mouseClick(page_->preview_button(), Qt::LeftButton);
     QVERIFY(shown.wait(30000));
-    // The sample at the default full-size bounds, with the caption strip in the preview window.
+    // The sample at the default full-size bounds in the preview window, the logo 2 pixels in
+    // from the top left, and the caption's 30 % black strip darker than the sample there.
     const ImageBuffer& p = page_->preview_picture();
     QCOMPARE(p.width(), 480);
     QCOMPARE(p.height(), 360);
+    QCOMPARE(p.RowFromTop(10)[10] & 0xFFFFFFu, 0xFF0000u);  // blue, green, red bytes: red
+    QVERIFY((p.RowFromTop(1)[1] & 0xFFFFFFu) != 0xFF0000u);
+    const QImage sample = QImage(QString::fromStdString(lake_)).scaled(480, 360);
+    const QColor under = sample.pixelColor(5, 360 - 20);
+    const QColor strip = QColor::fromRgb(p.RowFromTop(360 - 20)[5]);
+    QVERIFY2(strip.lightness() < under.lightness(),
+             qPrintable(QString("%1 vs %2").arg(strip.lightness()).arg(under.lightness())));
     PreviewWindow* window = PreviewWindow::Current();
     QVERIFY(window);
     QCOMPARE(window->name(), QString("Overlay preview"));
