@@ -217,6 +217,8 @@ class OverlayEditorPageTest : public QObject {
 
     Tick(page_->antialias_box());
     page_->position_box()->setCurrentIndex(8);
+    TypeInto(page_->offset_x_edit(), "-7");
+    page_->offset_y_edit()->stepBy(-1);  // -10 is on the grid: one step down is -15
     page_->Store();
     const OverlayObject& o = doc_->overlays().objects().at(0);
     QCOMPARE(o.opacity, uint8_t{100});
@@ -225,6 +227,8 @@ class OverlayEditorPageTest : public QObject {
     QCOMPARE(o.flags, kOverlayFullWidth);
     QCOMPARE(o.font.quality, uint8_t{1});
     QCOMPARE(o.anchor, uint8_t{9});
+    QCOMPARE(o.offset_x, int16_t{-7});
+    QCOMPARE(o.offset_y, int16_t{-15});
   }
 
   void FontAndImageChoosers() {
