@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "editors/navigation/rules/navigation_dialog_rules.h"
@@ -78,13 +79,15 @@ ColorCorrectionPanel::ColorCorrectionPanel(QWidget* parent) : QWidget(parent) {
   layout->addLayout(top);
   presets_page_ = BuildPresets();
   sliders_page_ = BuildSliders();
-  layout->addWidget(presets_page_);
-  layout->addWidget(sliders_page_);
+  // One above the other, so that switching keeps the dialog's layout still.
+  pages_ = new QStackedWidget(this);
+  pages_->addWidget(presets_page_);
+  pages_->addWidget(sliders_page_);
+  layout->addWidget(pages_);
   ShowCustom(false);
 
   connect(custom_, &TButton::activated, this, [this] { ShowCustom(custom_->IsChecked()); });
-  connect(original_, &TButton::activated, this,
-          [this] { SetCorrection(kNeutralCorrection); });
+  connect(original_, &TButton::activated, this, [this] { SetCorrection(kNeutralCorrection); });
   connect(advice1_, &TButton::activated, this, [this] { emit adviceRequested(1); });
   connect(advice2_, &TButton::activated, this, [this] { emit adviceRequested(2); });
   ShowSliders();
@@ -101,9 +104,8 @@ QWidget* ColorCorrectionPanel::BuildPresets() {
     b->SetTip(tr(std::string(preset.name).c_str()));
     presets_[static_cast<size_t>(i)] = b;
     row->addWidget(b);
-    connect(b, &TButton::activated, this, [this, i] {
-      SetCorrection(kColorPresets[static_cast<size_t>(i)].correction);
-    });
+    connect(b, &TButton::activated, this,
+            [this, i] { SetCorrection(kColorPresets[static_cast<size_t>(i)].correction); });
   }
   row->addStretch(1);
   return page;
@@ -141,8 +143,7 @@ QWidget* ColorCorrectionPanel::BuildSliders() {
 }
 
 void ColorCorrectionPanel::ShowCustom(bool on) {
-  presets_page_->setVisible(!on);
-  sliders_page_->setVisible(on);
+  pages_->setCurrentWidget(on ? sliders_page_ : presets_page_);
 }
 
 void ColorCorrectionPanel::ShowSliders() {

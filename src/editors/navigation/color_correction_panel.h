@@ -11,6 +11,8 @@
 
 #include "imaging/buttons/color_correction.h"
 
+class QStackedWidget;
+
 namespace tamo {
 
 class Slider;
@@ -52,6 +54,7 @@ class ColorCorrectionPanel : public QWidget {
   TButton* advice2_ = nullptr;
   QWidget* presets_page_ = nullptr;
   QWidget* sliders_page_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
   std::array<TButton*, 8> presets_{};
   std::array<Slider*, 3> sliders_{};
   std::array<QLabel*, 3> values_{};

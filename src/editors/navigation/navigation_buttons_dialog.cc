@@ -94,6 +94,8 @@ NavigationButtonsDialog::NavigationButtonsDialog(NavigationSetup* target, uint32
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(BuildSets());
   layout->addLayout(right, 1);
+  // Its whole size even on a small screen (a first show would cap it at two thirds of it).
+  resize(sizeHint());
 
   connect(ok_, &TButton::activated, this, &QDialog::accept);
   connect(cancel_, &TButton::activated, this, &QDialog::reject);
@@ -141,6 +143,7 @@ QWidget* NavigationButtonsDialog::BuildSets() {
           [this](QListWidgetItem* item) { LoadSet(item->text().toStdString()); });
   connect(sets_, &QListWidget::itemActivated, this,
           [this](QListWidgetItem* item) { LoadSet(item->text().toStdString()); });
+  name_->installEventFilter(this);
   connect(name_, &QLineEdit::textChanged, this,
           [this](const QString& text) { save_->setEnabled(!text.isEmpty()); });
   connect(save_, &TButton::activated, this, &NavigationButtonsDialog::SaveSet);
@@ -160,6 +163,7 @@ QWidget* NavigationButtonsDialog::BuildButtonsPanel() {
     row.enable->setAccessibleName(label);
     row.text = new QLineEdit(FieldText(copy_.text[slot], sizeof copy_.text[slot]), inner);
     row.text->setMaxLength(kButtonTextLimit);
+    row.text->installEventFilter(this);
     row.text->setToolTip(tr("Button Name (Alt Text)"));
     row.text->setAccessibleName(label);
     row.browse = new TButton(QStringLiteral("..."), kBrowse + slot, ButtonKind::kPush, inner);
@@ -180,8 +184,9 @@ QWidget* NavigationButtonsDialog::BuildButtonsPanel() {
   panel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   panel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Four rows at a time.
-  const int row_height = inner->sizeHint().height() / kButtonSlots;
-  panel_->setFixedHeight(row_height * kVisibleRows + 2 * panel_->frameWidth());
+  const int row_height = rows_[0].text->sizeHint().height() + grid->verticalSpacing();
+  panel_->setFixedHeight(row_height * kVisibleRows - grid->verticalSpacing() +
+                         grid->contentsMargins().top() + 2 * panel_->frameWidth());
   panel_->verticalScrollBar()->setSingleStep(row_height);
   return panel_;
 }
@@ -253,10 +258,9 @@ void NavigationButtonsDialog::SetButtonImage(int slot, const std::string& path) 
 void NavigationButtonsDialog::Browse(int slot) {
   QString start = last_folder_;
   if (start.isEmpty()) start = QString::fromStdString(workspace_->installation_folder());
-  const QString file =
-      QFileDialog::getOpenFileName(this, tr("Browse for Navigation button image"), start,
-                                   tr("JPEG/GIF/PNG files ") +
-                                       QStringLiteral("(*.jpg *.jpeg *.gif *.png *.JPG *.GIF *.PNG)"));
+  const QString file = QFileDialog::getOpenFileName(
+      this, tr("Browse for Navigation button image"), start,
+      tr("JPEG/GIF/PNG files ") + QStringLiteral("(*.jpg *.jpeg *.gif *.png *.JPG *.GIF *.PNG)"));
   if (file.isEmpty()) return;
   last_folder_ = QFileInfo(file).absolutePath();
   SetButtonImage(slot, file.toStdString());
@@ -337,36 +341,44 @@ void NavigationButtonsDialog::ShowPreview(int slot) {
   strip_->SetPreview(slot, shown ? ToQImage(*shown) : QImage());
 }
 
-bool NavigationButtonsDialog::IsEditOfPanel(const QWidget* w) const {
+bool NavigationButtonsDialog::IsEditOfPanel(const QObject* w) const {
   for (const Row& row : rows_) {
     if (row.text == w) return true;
   }
   return false;
 }
 
-void NavigationButtonsDialog::keyPressEvent(QKeyEvent* event) {
-  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const bool escape = event->key() == Qt::Key_Escape;
-  if (!enter && !escape) {
-    QDialog::keyPressEvent(event);
-    return;
-  }
-  QWidget* focus = focusWidget();
-  if (focus == name_) {
+bool NavigationButtonsDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+  auto* key = static_cast<QKeyEvent*>(event);
+  const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+  const bool escape = key->key() == Qt::Key_Escape;
+  if (!enter && !escape) return QDialog::eventFilter(watched, event);
+  if (watched == name_) {
     if (enter) {
       SaveSet();
     } else {
       name_->setText(tr("Custom"));
     }
-  } else if (IsEditOfPanel(focus)) {
+    return true;
+  }
+  if (IsEditOfPanel(watched)) {
     // Leaving the edit is all: its text is already in the copy.
     panel_->setFocus(Qt::OtherFocusReason);
-  } else if (enter) {
-    accept();
-  } else {
-    reject();
+    return true;
   }
-  event->accept();
+  return QDialog::eventFilter(watched, event);
+}
+
+void NavigationButtonsDialog::keyPressEvent(QKeyEvent* event) {
+  // Enter anywhere but in the name and button text edits is OK (Escape, Cancel, is the
+  // dialog's own).
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    accept();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 void NavigationButtonsDialog::done(int result) {

@@ -80,6 +80,7 @@ class NavigationButtonsDialog : public QDialog {
   void previewsUpdated();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
@@ -100,7 +101,7 @@ class NavigationButtonsDialog : public QDialog {
   void TakePreviews(std::shared_ptr<const ButtonPreviews> p);
   void ShowPreview(int slot);
   void SendPaths();
-  bool IsEditOfPanel(const QWidget* w) const;
+  bool IsEditOfPanel(const QObject* w) const;
 
   NavigationSetup* target_;
   Workspace* workspace_;

@@ -25,12 +25,12 @@ TEST(NavigationModeBits, ChoiceClearsBitsOneToFourAndKeepsTheRest) {
     int32_t after;
   };
   const Case cases[] = {
-      {0x06, kInapplicableLoop, 0x08},       // spacers replaced by loop alone
-      {0x07, kInapplicableLoop, 0x09},       // "Text only" survives
+      {0x06, kInapplicableLoop, 0x08},  // spacers replaced by loop alone
+      {0x07, kInapplicableLoop, 0x09},  // "Text only" survives
       {0x00, kInapplicableHide, 0x02},
       {0x08, kInapplicableSpacers, 0x06},
       {0x02, kInapplicableShowAll, 0x10},
-      {0x21, kInapplicableHide, 0x23},       // bits above 4 are not the choice's
+      {0x21, kInapplicableHide, 0x23},  // bits above 4 are not the choice's
   };
   for (const Case& c : cases) {
     EXPECT_EQ(BitsWithMode(c.before, c.mode), c.after) << c.before << " " << c.mode;
@@ -186,8 +186,8 @@ TEST_F(PreviewWorkerTest, RecolorsGifsOnlyAndTheNewestRequestWins) {
 TEST(OverPageColor, BlendsByAlpha) {
   ImageBuffer b;
   ASSERT_TRUE(b.Allocate(2, 1));
-  b.At(0, 0) = 0x00FF0000u;  // transparent red: the page shows
-  b.At(1, 0) = 0xFF0000FFu;  // opaque blue stays
+  b.At(0, 0) = 0x00FF0000u;                              // transparent red: the page shows
+  b.At(1, 0) = 0xFF0000FFu;                              // opaque blue stays
   const ImageBuffer out = OverPageColor(b, 0x00112233);  // page 0xBBGGRR: red 0x33
   EXPECT_EQ(out.At(0, 0), 0xFF332211u);
   EXPECT_EQ(out.At(1, 0), 0xFF0000FFu);

@@ -21,10 +21,10 @@
 namespace tamo {
 
 struct ButtonPreviewSlot {
-  std::string path;                            // the picture these previews are of
-  bool gif = false;                            // recoloured by the correction
-  std::shared_ptr<const ImageBuffer> source;   // decoded; null when missing or undecodable
-  std::shared_ptr<const ImageBuffer> plain;    // over the page colour, uncorrected
+  std::string path;                              // the picture these previews are of
+  bool gif = false;                              // recoloured by the correction
+  std::shared_ptr<const ImageBuffer> source;     // decoded; null when missing or undecodable
+  std::shared_ptr<const ImageBuffer> plain;      // over the page colour, uncorrected
   std::shared_ptr<const ImageBuffer> corrected;  // over the page colour; GIFs only
   bool decoded = false;                          // the path has been tried
 };
