@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +206,43 @@ class NavigationButtonsDialogTest : public QObject {
     QCOMPARE(ReadAll(saved / "next.jpg"), ReadAll(jpeg));
     QVERIFY(ReadAll(saved / "first.gif") !=
             ReadAll(fs::path(folders_.installation) / "tamo/first.gif"));
+    d->reject();
+  }
+
+  void PreviewsAdviceAndPartialSets() {
+    // A set with only a PNG "next": the other buttons keep their pictures.
+    const fs::path partial = fs::path(folders_.user) / "Partial";
+    fs::create_directories(partial);
+    QCOMPARE(
+        std::system(("/usr/bin/convert -size 30x20 xc:'#3060A0' " + (partial / "next.png").string())
+                        .c_str()),
+        0);
+    const std::string first_before = setup().image[kButtonFirst];
+    auto d = Open();
+    QVERIFY(!d->setsList()->findItems("Partial", Qt::MatchExactly).isEmpty());
+
+    // Clicking the last preview scrolls its row into the four-row panel.
+    const int before = d->buttonsPanel()->verticalScrollBar()->value();
+    QTest::mouseClick(d->previewStrip(), Qt::LeftButton, {},
+                      d->previewStrip()->CellRect(kButtonHome).center());
+    QCOMPARE(d->previewStrip()->selected(), int(kButtonHome));
+    QVERIFY(d->buttonsPanel()->verticalScrollBar()->value() > before);
+
+    // "Advice 2" scales the lightness of the first button's own pixels to the page.
+    Click(d->colorPanel()->advice(2));
+    const ColorCorrection advised = d->colorPanel()->correction();
+    QCOMPARE(advised, SuggestColor(2, doc_->workspace().layout().background_color,
+                                   d->previews()->buttons[kButtonFirst].source.get()));
+    QVERIFY(advised.lightness != 1.0f);
+    WaitForCorrection(d.get());
+
+    d->LoadSet("Partial");
+    QCOMPARE(d->colorPanel()->correction(), kNeutralCorrection);
+    const NavigationSetup edited = d->EditedSetup();
+    QCOMPARE(std::string(edited.image[kButtonNext]), (partial / "next.png").string());
+    QCOMPARE(std::string(edited.image[kButtonFirst]), first_before);
+    QTRY_VERIFY(d->previews()->buttons[kButtonNext].path == (partial / "next.png").string() &&
+                d->previews()->buttons[kButtonNext].plain != nullptr);
     d->reject();
   }
 
