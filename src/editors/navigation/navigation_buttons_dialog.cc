@@ -395,8 +395,10 @@ void NavigationButtonsDialog::done(int result) {
 }
 
 bool ShowNavigationButtonsDialog(QWidget* owner, NavigationSetup* setup, uint32_t page_color,
-                                 Workspace* workspace) {
+                                 Workspace* workspace,
+                                 const std::function<void(const QString&)>& open_help) {
   NavigationButtonsDialog dialog(setup, page_color, workspace, DefaultButtonSetFolders(), owner);
+  if (open_help) QObject::connect(&dialog, &NavigationButtonsDialog::helpRequested, open_help);
   return dialog.exec() == QDialog::Accepted;
 }
 

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,7 @@ class NavigationButtonsDialog : public QDialog {
   QLineEdit* homeEdit() const { return home_; }
   TButton* okButton() const { return ok_; }
   TButton* cancelButton() const { return cancel_; }
+  TButton* helpButton() const { return help_; }
 
   void done(int result) override;
 
@@ -132,8 +134,10 @@ class NavigationButtonsDialog : public QDialog {
   std::unique_ptr<ButtonPreviewWorker> worker_;
 };
 
-// Runs the dialog modally over `owner`; true when it was closed with OK (and wrote back).
+// Runs the dialog modally over `owner` on the installed and the user's button sets; true when
+// it was closed with OK (and wrote back). "Help" calls `open_help` with the topic.
 bool ShowNavigationButtonsDialog(QWidget* owner, NavigationSetup* setup, uint32_t page_color,
-                                 Workspace* workspace);
+                                 Workspace* workspace,
+                                 const std::function<void(const QString&)>& open_help = {});
 
 }  // namespace tamo

@@ -243,6 +243,11 @@ class NavigationButtonsDialogTest : public QObject {
     QCOMPARE(std::string(edited.image[kButtonFirst]), first_before);
     QTRY_VERIFY(d->previews()->buttons[kButtonNext].path == (partial / "next.png").string() &&
                 d->previews()->buttons[kButtonNext].plain != nullptr);
+
+    QSignalSpy help(d.get(), &NavigationButtonsDialog::helpRequested);
+    Click(d->helpButton());
+    QCOMPARE(help.count(), 1);
+    QCOMPARE(help.at(0).at(0).toString(), QStringLiteral("navigation.htm#ButtonsDlg"));
     d->reject();
   }
 
