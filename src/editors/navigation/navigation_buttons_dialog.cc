@@ -239,12 +239,15 @@ NavigationSetup NavigationButtonsDialog::EditedSetup() const {
   return s;
 }
 
+std::string NavigationButtonsDialog::ImagePath(int slot) const {
+  return std::string(copy_.image[slot], strnlen(copy_.image[slot], sizeof copy_.image[slot]));
+}
+
 void NavigationButtonsDialog::SendPaths() {
   if (!worker_) return;
   std::array<std::string, kButtonSlots> paths;
   for (int slot = 0; slot < kButtonSlots; ++slot) {
-    paths[static_cast<size_t>(slot)].assign(copy_.image[slot],
-                                            strnlen(copy_.image[slot], sizeof copy_.image[slot]));
+    paths[static_cast<size_t>(slot)] = ImagePath(slot);
   }
   worker_->SetPaths(paths);
 }
@@ -285,7 +288,7 @@ void NavigationButtonsDialog::SaveSet() {
   ButtonImages images;
   for (int slot = 0; slot < kButtonSlots; ++slot) {
     ButtonImage& image = images[static_cast<size_t>(slot)];
-    image.path.assign(copy_.image[slot], strnlen(copy_.image[slot], sizeof copy_.image[slot]));
+    image.path = ImagePath(slot);
     image.recolorable = IsGifPath(image.path);
   }
   // A set that cannot be saved leaves the list as it was, without a message.
@@ -314,7 +317,7 @@ void NavigationButtonsDialog::OnAdvice(int which) {
   // Without a decoded first button the second advice keeps the lightness (factor 1.0).
   const ImageBuffer* first = nullptr;
   if (which == 2 && previews_ && previews_->buttons[0].source &&
-      previews_->buttons[0].path == std::string(copy_.image[0])) {
+      previews_->buttons[0].path == ImagePath(0)) {
     first = previews_->buttons[0].source.get();
   }
   colors_->SetCorrection(SuggestColor(which, page_color_, first));

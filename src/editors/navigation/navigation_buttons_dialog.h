@@ -103,6 +103,7 @@ class NavigationButtonsDialog : public QDialog {
   void TakePreviews(std::shared_ptr<const ButtonPreviews> p);
   void ShowPreview(int slot);
   void SendPaths();
+  std::string ImagePath(int slot) const;
   bool IsEditOfPanel(const QObject* w) const;
 
   NavigationSetup* target_;
