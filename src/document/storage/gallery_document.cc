@@ -16,6 +16,9 @@ GalleryDocument::GalleryDocument(CreateKey, std::unique_ptr<Workspace> workspace
 
 void GalleryDocument::ApplyFactoryDefaults() {
   workspace_->ApplyFactoryDefaults();
+  // New galleries keep the pictures' markers, without the location and identifying ones.
+  workspace_->advanced().option_bits |= kRetainJpegMarkers;
+  extension_ = NewExtensionSettings();
   image_settings_ = DefaultImageSettings(installation_folder());
   // The current format version: the factory record needs no conversion.
   effects_.SetEffectSettings(DefaultEffectSettings(), 5);
