@@ -43,8 +43,15 @@ BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLi
 }
 
 BuildSnapshot GallerySnapshot(GalleryDocument& doc, const BuildContext& ctx) {
-  return TakeSnapshot(ctx, doc.effects().Snapshot(), doc.overlays().Write(),
-                      doc.workspace().preferences().resize_small != 0);
+  BuildSnapshot s = TakeSnapshot(ctx, doc.effects().Snapshot(), doc.overlays().Write(),
+                                 doc.workspace().preferences().resize_small != 0);
+  // Turning and colour change every output; the private markers only the images.
+  const ExtensionSettings& x = doc.extension_settings();
+  const std::string photo = " orient" + std::to_string(x.auto_orient != 0) + " srgb" +
+                            std::to_string(x.convert_to_srgb != 0);
+  s.effects += photo;
+  s.image += photo + " private" + std::to_string(x.remove_private_markers != 0);
+  return s;
 }
 
 void RecordBuildResult(GalleryDocument& doc, const BuildContext& ctx, const BuildSnapshot& now,

@@ -13,6 +13,7 @@
 #include "imaging/decode/image_loader.h"
 #include "imaging/photo/color_transforms.h"
 #include "platform/file_io.h"
+#include "shell/build_preparation.h"
 #include "tests/metadata/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -249,6 +250,27 @@ TEST_F(PhotoBuild, KeptMarkersLoseLocationAndIdentityButKeepAuthorshipAndCameraS
   Set("advanced.retain_jpeg_markers=0");
   ASSERT_EQ(Build(kBuildImages), BuildResult::kOk) << error_;
   EXPECT_EQ(Tag(out, "Copyright"), "");
+}
+
+TEST_F(PhotoBuild, ChangedOnlyBuildsRemakeWhatTheSettingsTouch) {
+  AddPictures(1);
+  Prepare();
+  const BuildSnapshot before = GallerySnapshot(doc(), ctx_);
+  struct Case {
+    const char* assignment;
+    int remade;
+  };
+  for (const Case& c : {Case{"image.auto_orient=0", kBuildImages | kBuildThumbnails},
+                        Case{"image.convert_to_srgb=0", kBuildImages | kBuildThumbnails},
+                        Case{"advanced.retain_jpeg_markers.remove_private=0", kBuildImages}}) {
+    auto other = GalleryDocument::Create(TAMO_STAGE_DIR, out_);
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(ApplySettingAssignment(**other, c.assignment).ok());
+    // The same gallery (factory settings, the same context) but for the one setting.
+    EXPECT_EQ(ChangedOnlyRequest(before, GallerySnapshot(**other, ctx_)), kBuildPages | c.remade)
+        << c.assignment;
+  }
+  EXPECT_EQ(ChangedOnlyRequest(before, GallerySnapshot(doc(), ctx_)), kBuildPages);
 }
 
 }  // namespace
