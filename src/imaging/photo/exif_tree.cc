@@ -274,6 +274,7 @@ std::vector<uint8_t> Patch(std::span<const uint8_t> original, const Tree& tree,
   std::vector<uint8_t> out(original.begin(), original.end());
   auto put = [&](const Directory& d) {
     for (const Entry& e : d.entries) {
+      if (e.value.empty()) continue;
       if (e.value_at <= out.size() && out.size() - e.value_at >= e.value.size()) {
         std::memcpy(out.data() + e.value_at, e.value.data(), e.value.size());
       }

@@ -153,7 +153,10 @@ double MeanDeltaE(const ImageBuffer& a, const ImageBuffer& b) {
 
 TEST_F(PhotoBuild, AdobeRgbPicturesBuildToTheColoursOfTheirSrgbOriginal) {
   // The profiles ImageMagick converts with: sRGB from lcms2, Adobe RGB (1998) as built in.
-  ASSERT_TRUE(cmsSaveProfileToFile(cmsCreate_sRGBProfile(), (dir_ + "/srgb.icc").c_str()));
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  const bool saved = cmsSaveProfileToFile(srgb, (dir_ + "/srgb.icc").c_str());
+  cmsCloseProfile(srgb);
+  ASSERT_TRUE(saved);
   ColorTransforms transforms;
   const std::string adobe = transforms.AdobeRgbProfileBytes();
   ASSERT_FALSE(adobe.empty());
