@@ -2,6 +2,8 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 namespace tamo {
@@ -34,8 +36,110 @@ Profile MakeAdobeRgb(cmsContext ctx) {
 
 }  // namespace
 
+namespace {
+
+// Steps of the output table over linear 0..1: fine enough that every 8-bit sRGB level near
+// black has its own entries.
+constexpr int kOutSteps = 16384;
+
+// A matrix-and-curves profile (what cameras and editors embed) converted without lcms2's
+// general pipeline: a curve lookup per channel, one 3 x 3 matrix and the sRGB encoding from a
+// table. The same arithmetic as lcms2's colorimetric matrix-shaper path, several times faster.
+struct MatrixShaper {
+  float in[3][256];            // linear red, green, blue of each input byte
+  float m[9];                  // linear sRGB from the source's linear RGB, row by row
+  uint8_t out[kOutSteps + 1];  // sRGB encoding of linear i / kOutSteps
+};
+
+bool Invert(const double a[9], double inv[9]) {
+  const double det = a[0] * (a[4] * a[8] - a[5] * a[7]) - a[1] * (a[3] * a[8] - a[5] * a[6]) +
+                     a[2] * (a[3] * a[7] - a[4] * a[6]);
+  if (!(std::fabs(det) > 1e-12)) return false;
+  inv[0] = (a[4] * a[8] - a[5] * a[7]) / det;
+  inv[1] = (a[2] * a[7] - a[1] * a[8]) / det;
+  inv[2] = (a[1] * a[5] - a[2] * a[4]) / det;
+  inv[3] = (a[5] * a[6] - a[3] * a[8]) / det;
+  inv[4] = (a[0] * a[8] - a[2] * a[6]) / det;
+  inv[5] = (a[2] * a[3] - a[0] * a[5]) / det;
+  inv[6] = (a[3] * a[7] - a[4] * a[6]) / det;
+  inv[7] = (a[1] * a[6] - a[0] * a[7]) / det;
+  inv[8] = (a[0] * a[4] - a[1] * a[3]) / det;
+  return true;
+}
+
+// The colorants as the columns of a matrix from linear RGB to the PCS XYZ, and the curves.
+bool ReadMatrixShaper(cmsHPROFILE p, double matrix[9], cmsToneCurve* curves[3]) {
+  const cmsTagSignature colorants[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                        cmsSigBlueColorantTag};
+  const cmsTagSignature trcs[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+  for (int c = 0; c < 3; ++c) {
+    const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(p, colorants[c]));
+    curves[c] = static_cast<cmsToneCurve*>(cmsReadTag(p, trcs[c]));
+    if (!xyz || !curves[c]) return false;
+    matrix[0 + c] = xyz->X;
+    matrix[3 + c] = xyz->Y;
+    matrix[6 + c] = xyz->Z;
+  }
+  return true;
+}
+
+std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb) {
+  // Profiles with their own tables for the intent go through lcms2's full pipeline.
+  if (!cmsIsMatrixShaper(in) || cmsIsCLUT(in, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT)) {
+    return nullptr;
+  }
+  double src[9], dst[9], dst_inv[9];
+  cmsToneCurve *src_curves[3], *dst_curves[3];
+  if (!ReadMatrixShaper(in, src, src_curves) || !ReadMatrixShaper(srgb, dst, dst_curves) ||
+      !Invert(dst, dst_inv)) {
+    return nullptr;
+  }
+  auto ms = std::make_unique<MatrixShaper>();
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      double v = 0;
+      for (int k = 0; k < 3; ++k) v += dst_inv[3 * r + k] * src[3 * k + c];
+      ms->m[3 * r + c] = static_cast<float>(v);
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    for (int i = 0; i < 256; ++i) {
+      ms->in[c][i] = cmsEvalToneCurveFloat(src_curves[c], static_cast<float>(i) / 255.0f);
+    }
+  }
+  // sRGB's three curves are one.
+  cmsToneCurve* encode = cmsReverseToneCurveEx(4096, dst_curves[0]);
+  if (!encode) return nullptr;
+  for (int i = 0; i <= kOutSteps; ++i) {
+    float v = cmsEvalToneCurveFloat(encode, static_cast<float>(i) / kOutSteps);
+    ms->out[i] = static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L));
+  }
+  cmsFreeToneCurve(encode);
+  return ms;
+}
+
+void RunMatrixShaper(const MatrixShaper& ms, uint32_t* row, int width) {
+  auto level = [&ms](float v) {
+    v = std::clamp(v, 0.0f, 1.0f);
+    return uint32_t{ms.out[static_cast<int>(v * kOutSteps + 0.5f)]};
+  };
+  const float* m = ms.m;
+  for (int x = 0; x < width; ++x) {
+    const uint32_t p = row[x];  // blue, green, red, alpha from the low byte up
+    const float r = ms.in[0][(p >> 16) & 0xFF], g = ms.in[1][(p >> 8) & 0xFF],
+                b = ms.in[2][p & 0xFF];
+    const uint32_t R = level(m[0] * r + m[1] * g + m[2] * b);
+    const uint32_t G = level(m[3] * r + m[4] * g + m[5] * b);
+    const uint32_t B = level(m[6] * r + m[7] * g + m[8] * b);
+    row[x] = (p & 0xFF000000u) | R << 16 | G << 8 | B;
+  }
+}
+
+}  // namespace
+
 struct ColorTransforms::Transform {
   cmsHTRANSFORM handle = nullptr;
+  std::unique_ptr<MatrixShaper> fast;
   ~Transform() {
     if (handle) cmsDeleteTransform(handle);
   }
@@ -67,6 +171,12 @@ std::shared_ptr<ColorTransforms::Transform> ColorTransforms::Find(
                          ctx, profile.data(), static_cast<cmsUInt32Number>(profile.size()))));
     Profile srgb(cmsCreate_sRGBProfileTHR(ctx));
     if (in && srgb && cmsGetColorSpace(in.get()) == cmsSigRgbData) {
+      if (auto fast = MakeMatrixShaper(in.get(), srgb.get())) {
+        made = std::make_shared<Transform>();
+        made->fast = std::move(fast);
+        transforms_.emplace(key, made);
+        return made;
+      }
       // Without the one-pixel cache a transform may run on many threads at once.
       cmsHTRANSFORM h =
           cmsCreateTransformTHR(ctx, in.get(), TYPE_BGRA_8, srgb.get(), TYPE_BGRA_8,
@@ -85,7 +195,11 @@ bool ColorTransforms::Run(const std::shared_ptr<Transform>& t, ImageBuffer& imag
   if (!t) return false;
   for (int y = 0; y < image.height(); ++y) {
     uint32_t* row = image.Row(y);
-    cmsDoTransform(t->handle, row, row, static_cast<cmsUInt32Number>(image.width()));
+    if (t->fast) {
+      RunMatrixShaper(*t->fast, row, image.width());
+    } else {
+      cmsDoTransform(t->handle, row, row, static_cast<cmsUInt32Number>(image.width()));
+    }
   }
   return true;
 }
