@@ -87,7 +87,13 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
     fs::copy_file(dir_ + "/src/" + copy + ".jpg", dir_ + "/src/" + copy + "_turned.jpg");
     Add(dir_ + "/src/" + copy + "_turned.jpg");
   }
-  ASSERT_EQ(doc().workspace().pictures().count(), 10);
+  // A PNG carries its EXIF in an eXIf chunk.
+  Shell("/usr/bin/convert " + Quote(dir_ + "/up.png") + " -rotate -90 " +
+        Quote(dir_ + "/src/png6.png"));
+  Shell("/usr/bin/exiftool -q -overwrite_original -n -Orientation=6 " +
+        Quote(dir_ + "/src/png6.png"));
+  Add(dir_ + "/src/png6.png");
+  ASSERT_EQ(doc().workspace().pictures().count(), 11);
   ASSERT_FALSE(Tag(dir_ + "/src/o6.jpg", "ThumbnailLength").empty());
   doc().workspace().pictures().EntryPointers()[8]->rotation_requested = 1;
   doc().workspace().pictures().EntryPointers()[9]->rotation_requested = 1;
@@ -96,8 +102,8 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   const ImageBuffer image = Decode("images/o1.jpg");
   const ImageBuffer thumb = Decode("thumbs/o1_s.jpg");
   ASSERT_EQ(image.width(), 300);
-  for (int i = 1; i < 8; ++i) {
-    const std::string name = "o" + std::to_string(i + 1);
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 10}) {
+    const std::string name = i == 10 ? "png6" : "o" + std::to_string(i + 1);
     SCOPED_TRACE(name);
     EXPECT_EQ(picture(i).image_width, 300);
     EXPECT_EQ(picture(i).image_height, 200);
@@ -110,7 +116,9 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
     ASSERT_EQ(other_thumb.height(), thumb.height());
     EXPECT_LT(MeanDifference(thumb, other_thumb), 2.0);
     // The markers are kept (the factory choice): no viewer turns the picture again.
-    EXPECT_EQ(Tag(out_ + "images/" + name + ".jpg", "Orientation"), "1\n");
+    if (i != 10) {
+      EXPECT_EQ(Tag(out_ + "images/" + name + ".jpg", "Orientation"), "1\n");
+    }
   }
   EXPECT_EQ(Tag(out_ + "images/o6.jpg", "ThumbnailLength"), "");
   // The user's quarter turn comes after the upright turn.
