@@ -43,11 +43,15 @@ namespace {
 constexpr int kOutSteps = 16384;
 
 // A matrix-and-curves profile (what cameras and editors embed) converted without lcms2's
-// general pipeline: a curve lookup per channel, one 3 x 3 matrix and the sRGB encoding from a
-// table. The same arithmetic as lcms2's colorimetric matrix-shaper path, several times faster.
+// general pipeline: the curves and the 3 x 3 matrix as nine lookups and sums, and the sRGB
+// encoding from a table. The same arithmetic as lcms2's colorimetric matrix-shaper path, several
+// times faster. Fraction bits of the summed table entries, for rounding once at the end.
+constexpr int kFractionBits = 4;
+
 struct MatrixShaper {
-  float in[3][256];            // linear red, green, blue of each input byte
-  float m[9];                  // linear sRGB from the source's linear RGB, row by row
+  // term[o][c][i]: what input byte i of channel c (red, green, blue) adds to output channel o,
+  // in output-table steps with kFractionBits more: the curve and the matrix in one lookup.
+  int32_t term[3][3][256];
   uint8_t out[kOutSteps + 1];  // sRGB encoding of linear i / kOutSteps
 };
 
@@ -95,16 +99,20 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb)
     return nullptr;
   }
   auto ms = std::make_unique<MatrixShaper>();
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      double v = 0;
-      for (int k = 0; k < 3; ++k) v += dst_inv[3 * r + k] * src[3 * k + c];
-      ms->m[3 * r + c] = static_cast<float>(v);
-    }
-  }
+  double linear[3][256];
   for (int c = 0; c < 3; ++c) {
     for (int i = 0; i < 256; ++i) {
-      ms->in[c][i] = cmsEvalToneCurveFloat(src_curves[c], static_cast<float>(i) / 255.0f);
+      linear[c][i] = cmsEvalToneCurveFloat(src_curves[c], static_cast<float>(i) / 255.0f);
+    }
+  }
+  constexpr double kScale = double{kOutSteps} * (1 << kFractionBits);
+  for (int o = 0; o < 3; ++o) {
+    for (int c = 0; c < 3; ++c) {
+      double m = 0;
+      for (int k = 0; k < 3; ++k) m += dst_inv[3 * o + k] * src[3 * k + c];
+      for (int i = 0; i < 256; ++i) {
+        ms->term[o][c][i] = static_cast<int32_t>(std::lround(m * linear[c][i] * kScale));
+      }
     }
   }
   // sRGB's three curves are one.
@@ -119,18 +127,17 @@ std::unique_ptr<MatrixShaper> MakeMatrixShaper(cmsHPROFILE in, cmsHPROFILE srgb)
 }
 
 void RunMatrixShaper(const MatrixShaper& ms, uint32_t* row, int width) {
-  auto level = [&ms](float v) {
-    v = std::clamp(v, 0.0f, 1.0f);
-    return uint32_t{ms.out[static_cast<int>(v * kOutSteps + 0.5f)]};
+  constexpr int32_t kHalf = 1 << (kFractionBits - 1);
+  auto level = [&ms](int32_t sum) {
+    const int32_t i = std::clamp((sum + kHalf) >> kFractionBits, 0, kOutSteps);
+    return uint32_t{ms.out[i]};
   };
-  const float* m = ms.m;
   for (int x = 0; x < width; ++x) {
     const uint32_t p = row[x];  // blue, green, red, alpha from the low byte up
-    const float r = ms.in[0][(p >> 16) & 0xFF], g = ms.in[1][(p >> 8) & 0xFF],
-                b = ms.in[2][p & 0xFF];
-    const uint32_t R = level(m[0] * r + m[1] * g + m[2] * b);
-    const uint32_t G = level(m[3] * r + m[4] * g + m[5] * b);
-    const uint32_t B = level(m[6] * r + m[7] * g + m[8] * b);
+    const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    const uint32_t R = level(ms.term[0][0][r] + ms.term[0][1][g] + ms.term[0][2][b]);
+    const uint32_t G = level(ms.term[1][0][r] + ms.term[1][1][g] + ms.term[1][2][b]);
+    const uint32_t B = level(ms.term[2][0][r] + ms.term[2][1][g] + ms.term[2][2][b]);
     row[x] = (p & 0xFF000000u) | R << 16 | G << 8 | B;
   }
 }

@@ -1,5 +1,6 @@
 #include "imaging/photo/orientation.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -46,10 +47,18 @@ bool ApplyOrientation(ImageBuffer& image, int orientation) {
   const ptrdiff_t step_y = xy - yy * pitch;  // moving one upright row
   const uint32_t* origin = base + x0 - static_cast<ptrdiff_t>(y0) * pitch;
   const int ow = out.width(), oh = out.height();
-  for (int y = 0; y < oh; ++y) {
-    uint32_t* row = out.RowFromTop(y);
-    const uint32_t* src = origin + static_cast<ptrdiff_t>(y) * step_y;
-    for (int x = 0; x < ow; ++x, src += step_x) row[x] = *src;
+  // In tiles, so that a quarter turn, which reads the source down its columns, stays in cache.
+  constexpr int kTile = 32;
+  for (int ty = 0; ty < oh; ty += kTile) {
+    const int y_end = std::min(oh, ty + kTile);
+    for (int tx = 0; tx < ow; tx += kTile) {
+      const int x_end = std::min(ow, tx + kTile);
+      for (int y = ty; y < y_end; ++y) {
+        uint32_t* row = out.RowFromTop(y);
+        const uint32_t* src = origin + static_cast<ptrdiff_t>(y) * step_y + tx * step_x;
+        for (int x = tx; x < x_end; ++x, src += step_x) row[x] = *src;
+      }
+    }
   }
   image = std::move(out);
   return true;
