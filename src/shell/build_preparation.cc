@@ -35,10 +35,8 @@ BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLi
   env.resize_small = p.resize_small != 0;
   // Clearing deletes only the files this gallery's builds recorded writing (env.written).
   env.clear_output = p.clear_output != 0;
-  const ExtensionSettings& x = doc.extension_settings();
-  env.photo.auto_orient = x.auto_orient != 0;
-  env.photo.convert_to_srgb = x.convert_to_srgb != 0;
-  env.remove_private_markers = x.remove_private_markers != 0;
+  env.photo = PhotoOptionsOf(doc);
+  env.remove_private_markers = doc.extension_settings().remove_private_markers != 0;
   return env;
 }
 

@@ -32,4 +32,11 @@ void GalleryDocument::SetBackgroundColor(uint32_t color) {
   effects_.SetThumbnailBackground(color);
 }
 
+PhotoOptions PhotoOptionsOf(const GalleryDocument& doc) {
+  PhotoOptions photo;
+  photo.auto_orient = doc.extension_settings().auto_orient != 0;
+  photo.convert_to_srgb = doc.extension_settings().convert_to_srgb != 0;
+  return photo;
+}
+
 }  // namespace tamo

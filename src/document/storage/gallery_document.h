@@ -16,6 +16,7 @@
 #include "imaging/effects/live_effect_settings.h"
 #include "imaging/overlay/overlay_object.h"
 #include "imaging/overlay/overlays.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/image_settings.h"
 #include "platform/result.h"
 #include "publish/ftp_settings.h"
@@ -78,5 +79,9 @@ class GalleryDocument {
   FtpSettings ftp_;
   ExtensionSettings extension_;
 };
+
+// How the document's pictures are decoded for showing and building: upright and in sRGB as its
+// extension settings say (no transforms: the caller gives its own).
+PhotoOptions PhotoOptionsOf(const GalleryDocument& doc);
 
 }  // namespace tamo
