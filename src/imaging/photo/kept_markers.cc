@@ -69,7 +69,21 @@ std::optional<std::vector<uint8_t>> RewriteExif(std::span<const uint8_t> tiff,
       std::memcpy(index->value.data(), "R98", 3);
     }
   }
-  if (!policy.remove_private) return exif::Patch(tiff, *tree, drop_thumbnail);
+  if (!policy.remove_private) {
+    std::vector<uint8_t> patched = exif::Patch(tiff, *tree, drop_thumbnail);
+    // A hostile block may lay a value over its own directories; the patch must leave a block
+    // that still parses and says what it was meant to.
+    std::optional<exif::Tree> check = exif::Parse(patched);
+    if (check && (!policy.turned_upright ||
+                  check->Number(check->main, exif::kOrientation).value_or(1) == 1)) {
+      return patched;
+    }
+    if (drop_thumbnail) {
+      tree->thumbnail_directory.reset();
+      tree->thumbnail.clear();
+    }
+    return exif::Write(*tree, kMaxApp1Tiff);
+  }
 
   tree->gps.reset();
   for (uint16_t tag : kPrivateTags) {
