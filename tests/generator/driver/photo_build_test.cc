@@ -284,5 +284,35 @@ TEST_F(PhotoBuild, ChangedOnlyBuildsRemakeWhatTheSettingsTouch) {
   EXPECT_EQ(ChangedOnlyRequest(before, GallerySnapshot(doc(), ctx_)), kBuildPages);
 }
 
+TEST_F(PhotoBuild, ChangedOnlyCliBuildsRemakeAPictureWhenItsTurningChanges) {
+  setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
+  fs::create_directories(dir_ + "/src");
+  const std::string phone = dir_ + "/src/phone.jpg";
+  Shell("/usr/bin/convert -size 60x90 gradient:red-blue " + Quote(phone) +
+        " && /usr/bin/exiftool -q -overwrite_original -n -Orientation=6 " + Quote(phone));
+  const std::string cli = std::string(TAMO_STAGE_BIN) + "/tamo-cli build " + Quote(dir_ + "/src") +
+                          " -o " + Quote(out_) + " --changed";
+  auto size = [&] {
+    return RunShell("/usr/bin/identify -format '%wx%h' " + Quote(out_ + "images/phone.jpg")).out;
+  };
+  struct Step {
+    const char* set;
+    const char* summary;  // part of the summary line: the image and two thumbnails kept or not
+    const char* image;
+  };
+  for (const Step& step : {Step{"", "made, 0 kept", "90x60"}, Step{"", "made, 3 kept", "90x60"},
+                           Step{" --set image.auto_orient=0", "made, 0 kept", "60x90"},
+                           Step{" --set image.auto_orient=0", "made, 3 kept", "60x90"},
+                           Step{" --set image.convert_to_srgb=0 --set image.auto_orient=0",
+                                "made, 0 kept", "60x90"}}) {
+    SCOPED_TRACE(step.set);
+    testing::RunResult r = RunShell(cli + step.set + " 2>&1");
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_THAT(r.out, ::testing::HasSubstr(step.summary));
+    EXPECT_EQ(size(), step.image);
+  }
+  unsetenv("XDG_CACHE_HOME");
+}
+
 }  // namespace
 }  // namespace tamo
