@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "imaging/photo/exif_tree.h"
+#include "metadata/heif_library.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/regular_file.h"
 
@@ -216,6 +219,38 @@ PhotoFacts TiffFacts(Source& in, PhotoFactsWanted wanted) {
   return facts;
 }
 
+// The ICC profile of a HEIF or AVIF picture's primary image. libheif turns the pixels upright
+// itself, so no orientation is taken from these files.
+PhotoFacts HeifFacts(const std::string& path, PhotoFactsWanted wanted) {
+  PhotoFacts facts;
+  if (!wanted.color) return facts;
+  const Result<HeifApi>& loaded = Heif();
+  if (!loaded) return facts;
+  const HeifApi& h = *loaded;
+  Result<std::vector<uint8_t>> file = ReadWholeFile(path);
+  if (!file) return facts;
+  std::unique_ptr<heif_context, decltype(h.context_free)> ctx(h.context_alloc(), h.context_free);
+  if (!ctx) return facts;
+  h.set_maximum_image_size_limit(ctx.get(), 1 << 16);
+  if (h.read_from_memory(ctx.get(), file->data(), file->size(), nullptr).code != heif_error_Ok) {
+    return facts;
+  }
+  heif_image_handle* raw = nullptr;
+  heif_error e = h.get_primary_image_handle(ctx.get(), &raw);
+  std::unique_ptr<heif_image_handle, decltype(h.handle_release)> handle(raw, h.handle_release);
+  if (e.code != heif_error_Ok || !handle) return facts;
+  const heif_color_profile_type type = h.color_profile_type(handle.get());
+  if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return facts;
+  const size_t size = h.raw_color_profile_size(handle.get());
+  // The profile lies inside the file, so it is never larger.
+  if (size == 0 || size > file->size() || size > kMaxProfileBytes) return facts;
+  std::vector<uint8_t> profile(size);
+  if (h.raw_color_profile(handle.get(), profile.data()).code == heif_error_Ok) {
+    facts.icc = std::move(profile);
+  }
+  return facts;
+}
+
 }  // namespace
 
 void ExifPhotoFacts(std::span<const uint8_t> tiff, PhotoFacts& facts) {
@@ -243,6 +278,9 @@ PhotoFacts ReadPhotoFacts(const std::string& path, PhotoFactsWanted wanted) {
   const bool jpeg = HasExtension(path, ".jpg") || HasExtension(path, ".jpeg");
   const bool png = HasExtension(path, ".png");
   const bool tiff = HasExtension(path, ".tif") || HasExtension(path, ".tiff");
+  if (HasExtension(path, ".heic") || HasExtension(path, ".heif") || HasExtension(path, ".avif")) {
+    return HeifFacts(path, wanted);
+  }
   if (!jpeg && !png && !tiff) return {};
   Result<UniqueFile> file = OpenRegularFileStream(path);
   if (!file) return {};

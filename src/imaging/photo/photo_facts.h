@@ -1,6 +1,7 @@
 // What a picture file says about how its pixels are to be shown: the EXIF orientation and the
 // colour space (an embedded ICC profile, or the EXIF/DCF mark of Adobe RGB). Read from JPEG
-// APP1 and APP2 markers, PNG eXIf and iCCP chunks and a TIFF's first directory, each read
+// APP1 and APP2 markers, PNG eXIf and iCCP chunks, a TIFF's first directory and the profile of
+// a HEIF or AVIF picture (through libheif, which turns those pictures upright itself), each read
 // bounded and never past its end; a file that cannot be read, or a part that does not parse,
 // simply says nothing. Stateless; any thread.
 #pragma once

@@ -185,6 +185,9 @@ TEST_F(PhotoBuild, AdobeRgbPicturesBuildToTheColoursOfTheirSrgbOriginal) {
     Shell("/usr/bin/convert " + Quote(dir_ + "/src/srgb.jpg") + to_adobe + "-quality 98 " +
           Quote(dir_ + "/src/adobe_" + ext + "." + ext));
   }
+  // A HEIC made from the PNG by Debian's encoder carries its profile along.
+  Shell("/usr/bin/heif-enc -q 95 -p chroma=444 " + Quote(dir_ + "/src/adobe_png.png") + " -o " +
+        Quote(dir_ + "/src/adobe_heic.heic"));
   // No profile, only the camera's EXIF mark of Adobe RGB.
   Shell("/usr/bin/cp " + Quote(dir_ + "/src/adobe_jpg.jpg") + " " +
         Quote(dir_ + "/src/marked.jpg"));
@@ -192,15 +195,16 @@ TEST_F(PhotoBuild, AdobeRgbPicturesBuildToTheColoursOfTheirSrgbOriginal) {
       "/usr/bin/exiftool -q -overwrite_original -icc_profile:all= -n -ColorSpace=65535 "
       "-InteropIndex=R03 " +
       Quote(dir_ + "/src/marked.jpg"));
-  for (const char* name :
-       {"srgb.jpg", "adobe_jpg.jpg", "adobe_png.png", "adobe_tif.tif", "marked.jpg"}) {
+  for (const char* name : {"srgb.jpg", "adobe_jpg.jpg", "adobe_png.png", "adobe_tif.tif",
+                           "adobe_heic.heic", "marked.jpg"}) {
     Add(dir_ + "/src/" + name);
   }
   struct Made {
     std::string name;
     double on = 0, off = 0;  // mean delta E to the sRGB original's image, converted and not
   };
-  std::vector<Made> made = {{"adobe_jpg"}, {"adobe_png"}, {"adobe_tif"}, {"marked"}};
+  std::vector<Made> made = {
+      {"adobe_jpg"}, {"adobe_png"}, {"adobe_tif"}, {"adobe_heic"}, {"marked"}};
   std::string srgb_bytes[2];
   for (bool convert : {true, false}) {
     Set(std::string("image.convert_to_srgb=") + (convert ? "1" : "0"));
