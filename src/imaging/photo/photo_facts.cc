@@ -219,6 +219,44 @@ PhotoFacts TiffFacts(Source& in, PhotoFactsWanted wanted) {
   return facts;
 }
 
+// The ICCP and EXIF chunks of a WebP file, wherever they lie (encoders put EXIF after the
+// image data).
+PhotoFacts WebpFacts(Source& in, PhotoFactsWanted wanted) {
+  PhotoFacts facts;
+  std::vector<uint8_t> b;
+  if (!in.Read(0, 12, b) || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+      std::memcmp(b.data() + 8, "WEBP", 4) != 0) {
+    return facts;
+  }
+  auto le32 = [](const uint8_t* p) {
+    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  };
+  uint64_t at = 12;
+  // A WebP holds a handful of chunks; a file claiming thousands is not read through.
+  for (int chunks = 0; chunks < 64 && in.Read(at, 8, b); ++chunks) {
+    const std::string type(reinterpret_cast<const char*>(b.data()), 4);
+    const uint32_t size = le32(b.data() + 4);
+    const uint64_t data_at = at + 8;
+    at = data_at + size + (size & 1);
+    const bool icc = type == "ICCP" && wanted.color && size <= kMaxProfileBytes;
+    const bool exif = type == "EXIF" && wanted.orientation && size <= (1u << 20);
+    if ((!icc && !exif) || !in.Read(data_at, size, b)) continue;
+    if (icc) {
+      facts.icc = std::move(b);
+      continue;
+    }
+    std::span<const uint8_t> tiff(b);
+    if (tiff.size() >= exif::kApp1Signature.size() &&
+        std::memcmp(tiff.data(), exif::kApp1Signature.data(), exif::kApp1Signature.size()) == 0) {
+      tiff = tiff.subspan(exif::kApp1Signature.size());
+    }
+    PhotoFacts from_exif;
+    ExifPhotoFacts(tiff, from_exif);
+    facts.orientation = from_exif.orientation;
+  }
+  return facts;
+}
+
 // The ICC profile of a HEIF or AVIF picture's primary image. libheif turns the pixels upright
 // itself, so no orientation is taken from these files.
 PhotoFacts HeifFacts(const std::string& path, PhotoFactsWanted wanted) {
@@ -273,6 +311,15 @@ PhotoFacts JpegPhotoFacts(std::span<const uint8_t> jpeg, PhotoFactsWanted wanted
   return JpegFacts(in, wanted);
 }
 
+PhotoFacts PhotoFactsFromBytes(std::span<const uint8_t> file, std::string_view extension,
+                               PhotoFactsWanted wanted) {
+  MemorySource in(file);
+  if (extension == ".png") return PngFacts(in, wanted);
+  if (extension == ".webp") return WebpFacts(in, wanted);
+  if (extension == ".tif") return TiffFacts(in, wanted);
+  return JpegFacts(in, wanted);
+}
+
 PhotoFacts ReadPhotoFacts(const std::string& path, PhotoFactsWanted wanted) {
   if (!wanted.orientation && !wanted.color) return {};
   const bool jpeg = HasExtension(path, ".jpg") || HasExtension(path, ".jpeg");
@@ -281,12 +328,14 @@ PhotoFacts ReadPhotoFacts(const std::string& path, PhotoFactsWanted wanted) {
   if (HasExtension(path, ".heic") || HasExtension(path, ".heif") || HasExtension(path, ".avif")) {
     return HeifFacts(path, wanted);
   }
-  if (!jpeg && !png && !tiff) return {};
+  const bool webp = HasExtension(path, ".webp");
+  if (!jpeg && !png && !tiff && !webp) return {};
   Result<UniqueFile> file = OpenRegularFileStream(path);
   if (!file) return {};
   FileSource in(file->get());
   if (jpeg) return JpegFacts(in, wanted);
   if (png) return PngFacts(in, wanted);
+  if (webp) return WebpFacts(in, wanted);
   return TiffFacts(in, wanted);
 }
 

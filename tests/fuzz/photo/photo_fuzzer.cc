@@ -1,7 +1,7 @@
 // Fuzzes what is read from a photograph's markers and what is written back: the orientation
-// and profile reader over a whole JPEG, and the EXIF parser with both of its writers over the
-// EXIF block found in it (or over the input itself when it is a TIFF structure). Whatever the
-// writers make must parse again.
+// and profile readers over a whole file taken as JPEG, PNG, WebP and TIFF, and the EXIF parser with
+// both of its writers over the EXIF block found in it (or over the input itself when it is a TIFF
+// structure). Whatever the writers make must parse again.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,8 +42,10 @@ void FuzzExif(std::span<const uint8_t> tiff) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> input(data, size);
-  tamo::PhotoFacts facts = tamo::JpegPhotoFacts(input, {true, true});
-  Check(facts.orientation >= 1 && facts.orientation <= 8);
+  for (const char* extension : {".jpg", ".png", ".webp", ".tif"}) {
+    tamo::PhotoFacts facts = tamo::PhotoFactsFromBytes(input, extension, {true, true});
+    Check(facts.orientation >= 1 && facts.orientation <= 8);
+  }
   const std::string_view sig = tamo::exif::kApp1Signature;
   for (size_t i = 0; i + sig.size() <= size; ++i) {
     if (std::memcmp(data + i, sig.data(), sig.size()) == 0) {

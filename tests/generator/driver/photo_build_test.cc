@@ -93,7 +93,11 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   Shell("/usr/bin/exiftool -q -overwrite_original -n -Orientation=6 " +
         Quote(dir_ + "/src/png6.png"));
   Add(dir_ + "/src/png6.png");
-  ASSERT_EQ(doc().workspace().pictures().count(), 11);
+  // A WebP made by Debian's encoder keeps the JPEG's EXIF in a chunk after its image data.
+  Shell("/usr/bin/cwebp -quiet -q 95 -metadata all " + Quote(dir_ + "/src/o6.jpg") + " -o " +
+        Quote(dir_ + "/src/webp6.webp"));
+  Add(dir_ + "/src/webp6.webp");
+  ASSERT_EQ(doc().workspace().pictures().count(), 12);
   ASSERT_FALSE(Tag(dir_ + "/src/o6.jpg", "ThumbnailLength").empty());
   doc().workspace().pictures().EntryPointers()[8]->rotation_requested = 1;
   doc().workspace().pictures().EntryPointers()[9]->rotation_requested = 1;
@@ -102,8 +106,8 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   const ImageBuffer image = Decode("images/o1.jpg");
   const ImageBuffer thumb = Decode("thumbs/o1_s.jpg");
   ASSERT_EQ(image.width(), 300);
-  for (int i : {1, 2, 3, 4, 5, 6, 7, 10}) {
-    const std::string name = i == 10 ? "png6" : "o" + std::to_string(i + 1);
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 10, 11}) {
+    const std::string name = i == 10 ? "png6" : i == 11 ? "webp6" : "o" + std::to_string(i + 1);
     SCOPED_TRACE(name);
     EXPECT_EQ(picture(i).image_width, 300);
     EXPECT_EQ(picture(i).image_height, 200);
@@ -116,7 +120,7 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
     ASSERT_EQ(other_thumb.height(), thumb.height());
     EXPECT_LT(MeanDifference(thumb, other_thumb), 2.0);
     // The markers are kept (the factory choice): no viewer turns the picture again.
-    if (i != 10) {
+    if (i < 10) {
       EXPECT_EQ(Tag(out_ + "images/" + name + ".jpg", "Orientation"), "1\n");
     }
   }
