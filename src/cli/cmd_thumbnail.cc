@@ -13,6 +13,7 @@
 #include "cli/cli_util.h"
 #include "cli/commands.h"
 #include "cli/option_parser.h"
+#include "document/storage/extension_settings.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/effects/make_thumbnail.h"
 #include "imaging/encode/jpeg_encoder.h"
@@ -74,6 +75,9 @@ int RunThumbnail(int argc, char** argv) {
   }
   if (!args.error.empty()) return UsageError(kName, args.error);
   ThumbnailRequest request;
+  // As in a new gallery: upright, in sRGB.
+  request.photo.auto_orient = NewExtensionSettings().auto_orient != 0;
+  request.photo.convert_to_srgb = NewExtensionSettings().convert_to_srgb != 0;
   std::string preset;
   for (const ParsedOption& opt : args.options) {
     const std::string& v = opt.value;

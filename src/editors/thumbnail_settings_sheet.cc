@@ -378,6 +378,9 @@ PreviewRequest ThumbnailSettingsSheet::CurrentRequest() const {
   const QSize size = canvas_->CanvasSize();
   r.canvas_width = size.width();
   r.canvas_height = size.height();
+  const PhotoOptions photo = PhotoOptionsOf(document_);
+  r.auto_orient = photo.auto_orient;
+  r.convert_to_srgb = photo.convert_to_srgb;
   return r;
 }
 

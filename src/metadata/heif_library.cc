@@ -22,6 +22,9 @@ Result<HeifApi> LoadHeifApi() {
   bind(api.metadata_ids, "heif_image_handle_get_list_of_metadata_block_IDs");
   bind(api.metadata_size, "heif_image_handle_get_metadata_size");
   bind(api.metadata, "heif_image_handle_get_metadata");
+  bind(api.color_profile_type, "heif_image_handle_get_color_profile_type");
+  bind(api.raw_color_profile_size, "heif_image_handle_get_raw_color_profile_size");
+  bind(api.raw_color_profile, "heif_image_handle_get_raw_color_profile");
   bind(api.options_alloc, "heif_decoding_options_alloc")(api.options_free,
                                                          "heif_decoding_options_free");
   bind(api.decode_image, "heif_decode_image")(api.plane, "heif_image_get_plane_readonly");

@@ -24,6 +24,9 @@ struct HeifApi {
   decltype(&::heif_image_handle_get_list_of_metadata_block_IDs) metadata_ids = nullptr;
   decltype(&::heif_image_handle_get_metadata_size) metadata_size = nullptr;
   decltype(&::heif_image_handle_get_metadata) metadata = nullptr;
+  decltype(&::heif_image_handle_get_color_profile_type) color_profile_type = nullptr;
+  decltype(&::heif_image_handle_get_raw_color_profile_size) raw_color_profile_size = nullptr;
+  decltype(&::heif_image_handle_get_raw_color_profile) raw_color_profile = nullptr;
   decltype(&::heif_decoding_options_alloc) options_alloc = nullptr;
   decltype(&::heif_decoding_options_free) options_free = nullptr;
   decltype(&::heif_decode_image) decode_image = nullptr;

@@ -35,12 +35,21 @@ BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLi
   env.resize_small = p.resize_small != 0;
   // Clearing deletes only the files this gallery's builds recorded writing (env.written).
   env.clear_output = p.clear_output != 0;
+  env.photo = PhotoOptionsOf(doc);
+  env.remove_private_markers = doc.extension_settings().remove_private_markers != 0;
   return env;
 }
 
 BuildSnapshot GallerySnapshot(GalleryDocument& doc, const BuildContext& ctx) {
-  return TakeSnapshot(ctx, doc.effects().Snapshot(), doc.overlays().Write(),
-                      doc.workspace().preferences().resize_small != 0);
+  BuildSnapshot s = TakeSnapshot(ctx, doc.effects().Snapshot(), doc.overlays().Write(),
+                                 doc.workspace().preferences().resize_small != 0);
+  // Turning and colour change every output; the private markers only the images.
+  const ExtensionSettings& x = doc.extension_settings();
+  const std::string photo = " orient" + std::to_string(x.auto_orient != 0) + " srgb" +
+                            std::to_string(x.convert_to_srgb != 0);
+  s.effects += photo;
+  s.image += photo + " private" + std::to_string(x.remove_private_markers != 0);
+  return s;
 }
 
 void RecordBuildResult(GalleryDocument& doc, const BuildContext& ctx, const BuildSnapshot& now,

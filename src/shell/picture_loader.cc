@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <limits>
 #include <optional>
 #include <string>
@@ -179,9 +180,18 @@ bool PictureLoader::WorkOnce() {
     if (moved) facts = ::stat(moved->c_str(), &st) == 0;
   }
   const std::string& file = moved ? *moved : job.path;
-  RenderedPreview preview = job.effects ? RenderEffectPreview(file, doc_.effects(), resampler_,
-                                                              job.turns, job.crop_x, job.crop_y)
-                                        : RenderPlainPreview(file, resampler_, job.turns);
+  // The two switches are single words the user interface thread may change at any time; the
+  // next preview follows.
+  ExtensionSettings& x = doc_.extension_settings();
+  PhotoOptions photo;
+  photo.auto_orient = std::atomic_ref<int32_t>(x.auto_orient).load(std::memory_order_relaxed);
+  photo.convert_to_srgb =
+      std::atomic_ref<int32_t>(x.convert_to_srgb).load(std::memory_order_relaxed);
+  photo.transforms = &transforms_;
+  RenderedPreview preview = job.effects
+                                ? RenderEffectPreview(file, doc_.effects(), resampler_, job.turns,
+                                                      job.crop_x, job.crop_y, photo)
+                                : RenderPlainPreview(file, resampler_, job.turns, photo);
 
   PictureList::ListLock lock = list_.LockList();
   const int index = IndexOf(list_, job.entry, job.index);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "document/storage/gallery_document.h"
+#include "imaging/photo/color_transforms.h"
 #include "imaging/resize/resampler.h"
 #include "shell/load_schedule.h"
 #include "shell/missing_file.h"
@@ -72,6 +73,7 @@ class PictureLoader {
   std::atomic<int> first_{0}, last_{-1}, current_{-1};
   std::atomic<bool> preview_effects_{false}, preload_visible_only_{true};
   std::atomic<int> keep_margin_{kDefaultKeepMargin};
+  ColorTransforms transforms_;  // the previews' colour transforms, kept for the run
   std::jthread thread_;
 };
 

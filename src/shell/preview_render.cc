@@ -30,7 +30,7 @@ bool FitInto(const ImageBuffer& src, const ResamplerLibrary& resampler, int w, i
 }  // namespace
 
 RenderedPreview RenderPlainPreview(const std::string& path, const ResamplerLibrary& resampler,
-                                   int quarter_turns) {
+                                   int quarter_turns, const PhotoOptions& photo) {
   RenderedPreview r;
   LoadOptions options;
   options.mode = LoadMode::kOpaque;
@@ -38,7 +38,7 @@ RenderedPreview RenderPlainPreview(const std::string& path, const ResamplerLibra
   options.jpeg_min_width = 2 * kPreviewWidth;
   options.jpeg_min_height = 2 * kPreviewHeight;
   LoadInfo info;
-  Result<ImageBuffer> decoded = LoadImage(path, options, &info);
+  Result<ImageBuffer> decoded = LoadPhoto(path, options, photo, &info);
   if (!decoded.ok()) return r;
   ImageBuffer picture = std::move(*decoded);
   r.picture_width = info.source_width;
@@ -68,7 +68,7 @@ void EffectPreviewSize(int width, int height, int* preview_width, int* preview_h
 
 RenderedPreview RenderEffectPreview(const std::string& path, const LiveEffectSettings& effects,
                                     const ResamplerLibrary& resampler, int quarter_turns,
-                                    int crop_x, int crop_y) {
+                                    int crop_x, int crop_y, const PhotoOptions& photo) {
   RenderedPreview r;
   ThumbnailRequest request;
   request.picture = path;
@@ -76,6 +76,7 @@ RenderedPreview RenderEffectPreview(const std::string& path, const LiveEffectSet
   request.quarter_turns = quarter_turns % 4;
   request.crop_x = crop_x;
   request.crop_y = crop_y;
+  request.photo = photo;
   ThumbnailResult thumb = MakeThumbnail(effects, resampler, request);
   if (thumb.result == 0 || thumb.pixels.empty()) return r;
   r.picture_width = thumb.source_width;

@@ -207,7 +207,7 @@ void GalleryGrid::RequestLarge() {
   const double dpr = devicePixelRatioF();
   large_request_ =
       large_thread_->Request(std::move(path), turns, static_cast<int>(frame.width() * dpr),
-                             static_cast<int>(frame.height() * dpr));
+                             static_cast<int>(frame.height() * dpr), PhotoOptionsOf(doc_));
   update();
 }
 
@@ -304,7 +304,7 @@ void GalleryGrid::OpenPreview() {
     turns = list_.At(index).rotation_requested;
   }
   PreviewWindow* preview = PreviewWindow::Open(600, 400);
-  preview->ShowFile(path, turns);
+  preview->ShowFile(path, turns, PhotoOptionsOf(doc_));
 }
 
 void GalleryGrid::Sort(int key, bool forward) {

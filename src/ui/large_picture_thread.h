@@ -13,6 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "imaging/photo/photo_loader.h"
+
 namespace tamo {
 
 class LargePictureThread {
@@ -26,8 +28,10 @@ class LargePictureThread {
   ~LargePictureThread();  // Stop()
 
   // A new picture for the frame; returns its request number. JPEGs are decoded at the smallest
-  // scale that still covers min_width x min_height.
-  int Request(std::string path, int quarter_turns, int min_width, int min_height);
+  // scale that still covers min_width x min_height; `photo` says whether the picture is turned
+  // upright and converted to sRGB first (its transforms are the thread's own).
+  int Request(std::string path, int quarter_turns, int min_width, int min_height,
+              PhotoOptions photo = {});
   // The latest request number.
   int latest() const;
   void Stop();
@@ -41,13 +45,16 @@ class LargePictureThread {
   std::string path_;
   int turns_ = 0;
   int min_width_ = 0, min_height_ = 0;
+  PhotoOptions photo_;
+  ColorTransforms transforms_;  // used by the thread only
   int request_ = 0;
   int served_ = 0;
   std::jthread thread_;
 };
 
-// Decodes `path` for showing (opaque), turned by `quarter_turns`; null on failure.
+// Decodes `path` for showing (opaque), upright and in sRGB as `photo` asks, then turned by
+// `quarter_turns`; null on failure.
 QImage DecodePictureImage(const std::string& path, int quarter_turns, int min_width = 0,
-                          int min_height = 0);
+                          int min_height = 0, const PhotoOptions& photo = {});
 
 }  // namespace tamo

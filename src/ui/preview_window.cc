@@ -54,7 +54,8 @@ QSize PreviewWindow::ScreenRoom() const {
                std::max(avail.height() - frame.top() - frame.bottom(), 1));
 }
 
-void PreviewWindow::ShowFile(const std::string& path, int quarter_turns) {
+void PreviewWindow::ShowFile(const std::string& path, int quarter_turns,
+                             const PhotoOptions& photo) {
   int width = 0, height = 0;
   const int sized = LoadImageFile(path, {}, &width, &height);
   const size_t cut = path.find_last_of("/\\");
@@ -66,7 +67,7 @@ void PreviewWindow::ShowFile(const std::string& path, int quarter_turns) {
     ShowPixels(black, name);
     return;
   }
-  QImage image = DecodePictureImage(path, quarter_turns);
+  QImage image = DecodePictureImage(path, quarter_turns, 0, 0, photo);
   if (image.isNull()) {
     picture_ = QImage();
     name_.clear();

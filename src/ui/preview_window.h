@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <string>
 
+#include "imaging/photo/photo_loader.h"
 #include "ui/rules/preview_fit.h"
 
 namespace tamo {
@@ -22,9 +23,10 @@ class PreviewWindow : public QWidget {
   // The open one (null when none is open).
   static PreviewWindow* Current();
 
-  // Decodes the file and shows it turned by `quarter_turns`: a file whose size cannot be read
-  // shows a black 600 x 400 picture; one that fails later empties the window.
-  void ShowFile(const std::string& path, int quarter_turns);
+  // Decodes the file and shows it (upright and in sRGB as `photo` asks) turned by
+  // `quarter_turns`: a file whose size cannot be read shows a black 600 x 400 picture; one that
+  // fails later empties the window.
+  void ShowFile(const std::string& path, int quarter_turns, const PhotoOptions& photo = {});
   // Shows a copy of `image` under `name`.
   void ShowPixels(const QImage& image, const QString& name);
 

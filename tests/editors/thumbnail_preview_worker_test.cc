@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,6 +74,8 @@ class PreviewWorker : public ::testing::Test {
     t.quarter_turns = r.quarter_turns;
     t.crop_x = r.crop_x;
     t.crop_y = r.crop_y;
+    t.photo.auto_orient = r.auto_orient;
+    t.photo.convert_to_srgb = r.convert_to_srgb;
     return MakeThumbnail(live_.Snapshot(), *resampler_, t, r.canvas_width, r.canvas_height);
   }
 
@@ -82,6 +86,32 @@ class PreviewWorker : public ::testing::Test {
   std::vector<PreviewFrame> frames_;
   std::unique_ptr<ThumbnailPreviewWorker> worker_;
 };
+
+// A phone's sideways picture: upright when the gallery turns pictures, as the build makes it.
+TEST_F(PreviewWorker, ASidewaysPhotoIsPreviewedAsTheBuildTurnsIt) {
+  const std::string dir = ::testing::TempDir() + "/tamo-preview-worker-photo";
+  std::filesystem::create_directories(dir);
+  const std::string phone = dir + "/phone.jpg";
+  ASSERT_EQ(std::system(("/usr/bin/convert '" + kLake + "' -rotate -90 '" + phone +
+                         "' && /usr/bin/exiftool -q -overwrite_original -n -Orientation=6 '" +
+                         phone + "'")
+                            .c_str()),
+            0);
+  for (bool upright : {true, false}) {
+    SCOPED_TRACE(upright ? "turned upright" : "as stored");
+    PreviewRequest r;
+    r.path = phone;
+    r.auto_orient = upright;
+    r.convert_to_srgb = true;
+    PreviewFrame f = WaitCurrent(worker_->Request(r));
+    ASSERT_TRUE(f.ok);
+    ThumbnailResult built = Build(r);
+    ASSERT_EQ(built.result, 1) << built.error;
+    EXPECT_EQ(built.source_width, upright ? 640 : 480);
+    EXPECT_TRUE(SamePixels(f.thumbnail, built.pixels));
+  }
+  std::filesystem::remove_all(dir);
+}
 
 // The preview is the build's thumbnail, pixel for pixel, for every resize mode, both states,
 // a turned picture and a moved crop window.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <numeric>
 
+#include "document/storage/settings_keys.h"
 #include "imaging/resize/placement.h"
 #include "shell/load_schedule.h"
 #include "shell/missing_file.h"
@@ -295,6 +296,42 @@ TEST_F(Loader, EffectPreviewsComeFromTheThumbnailPipeline) {
     EXPECT_GT(e.picture_width, 240);
     ASSERT_FALSE(e.preview.empty());
     EXPECT_TRUE(e.preview_width == 240 || e.preview_height == 160);
+  }
+}
+
+TEST_F(Loader, PreviewsOfSidewaysPhotosStandUprightAsTheGallerySays) {
+  // A landscape picture stored a quarter turn to the left, as phones store it.
+  const std::string path = MakePicture("phone.jpg", "90x60");
+  testing::RunResult r = RunShell("/usr/bin/convert " + Quote(path) + " -rotate -90 " +
+                                  Quote(path) + " && /usr/bin/exiftool -q -overwrite_original " +
+                                  "-n -Orientation=6 " + Quote(path) + " 2>&1");
+  ASSERT_EQ(r.exit_code, 0) << r.out;
+  list().AddPictureByUser(path);
+  for (bool effects : {false, true}) {
+    for (const char* orient : {"1", "0"}) {
+      SCOPED_TRACE(std::string(effects ? "effect" : "plain") + " preview, auto_orient " + orient);
+      ASSERT_TRUE(ApplySettingAssignment(*doc_, std::string("image.auto_orient=") + orient).ok());
+      loader_ = std::make_unique<PictureLoader>(*doc_, *resampler_);
+      loader_->SetOptions(effects, true);
+      {
+        PictureList::ListLock lock = list().LockList();
+        list().At(0).flags |= NeedsLoad;
+      }
+      loader_->Start();
+      WaitLoadedUntil([&] {
+        PictureList::ListLock lock = list().LockList();
+        return list().At(0).flags == 0;
+      });
+      PictureList::ListLock lock = list().LockList();
+      const PictureEntry& e = list().At(0);
+      const bool upright = orient[0] == '1';
+      EXPECT_EQ(e.picture_width, upright ? 90 : 60);
+      EXPECT_EQ(e.picture_height, upright ? 60 : 90);
+      // An effect preview has the thumbnail box's shape whichever way the picture stands.
+      if (!effects) {
+        EXPECT_EQ(e.preview.width() > e.preview.height(), upright);
+      }
+    }
   }
 }
 

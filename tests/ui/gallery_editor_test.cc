@@ -546,6 +546,21 @@ class GalleryEditorTest : public QObject {
     preview->ShowFile(dir_.filePath("missing.jpg").toStdString(), 0);
     QCOMPARE(preview->picture().size(), QSize(600, 400));
 
+    // A phone's sideways picture stands upright when the gallery turns pictures, as stored when
+    // it does not.
+    const std::string phone = dir_.filePath("phone.jpg").toStdString();
+    QCOMPARE(std::system(("/usr/bin/convert -size 48x64 gradient:red-blue '" + phone +
+                          "' && /usr/bin/exiftool -q -overwrite_original -n -Orientation=6 '" +
+                          phone + "'")
+                             .c_str()),
+             0);
+    PhotoOptions upright;
+    upright.auto_orient = true;
+    preview->ShowFile(phone, 0, upright);
+    QCOMPARE(preview->picture().size(), QSize(64, 48));
+    preview->ShowFile(phone, 0);
+    QCOMPARE(preview->picture().size(), QSize(48, 64));
+
     QSignalSpy closed(preview, &PreviewWindow::closed);
     QTest::keyClick(preview, Qt::Key_Escape);
     QCOMPARE(closed.count(), 1);

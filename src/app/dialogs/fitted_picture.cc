@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imaging/decode/image_loader.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/geometry.h"
 
 namespace tamo {
@@ -33,7 +34,11 @@ FittedPicture LoadFittedPicture(const std::string& path, QSize box, FitRule rule
   options.jpeg_min_width = box_w;
   options.jpeg_min_height = box_h;
   LoadInfo info;
-  Result<ImageBuffer> decoded = LoadImage(path, options, &info);
+  // A file is shown as photo viewers show it: upright, in sRGB.
+  PhotoOptions photo;
+  photo.auto_orient = true;
+  photo.convert_to_srgb = true;
+  Result<ImageBuffer> decoded = LoadPhoto(path, options, photo, &info);
   if (!decoded.ok()) {
     out.error = QString::fromStdString(decoded.error().message);
     return out;

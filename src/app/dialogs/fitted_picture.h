@@ -25,7 +25,8 @@ enum class FitRule {
   kAspect,     // only pictures larger than the box shrink, keeping their aspect ratio
 };
 
-// Decodes `path` and fits it into `box` (logical pixels), drawn for `device_pixel_ratio`.
+// Decodes `path` upright and in sRGB, and fits it into `box` (logical pixels), drawn for
+// `device_pixel_ratio`. The size is the upright picture's.
 FittedPicture LoadFittedPicture(const std::string& path, QSize box, FitRule rule,
                                 qreal device_pixel_ratio = 1.0);
 

@@ -8,6 +8,7 @@
 #include "document/installation_layout.h"
 #include "document/storage/byte_stream.h"
 #include "document/storage/document_file.h"
+#include "document/storage/extension_settings.h"
 #include "document/storage/stored_ranges.h"
 #include "platform/regular_file.h"
 
@@ -188,7 +189,58 @@ Status ReadWorkspacePart(GalleryDocument& doc, ByteReader& in, int version,
     }
   }
   pictures.AddPictureFromWorkspace();
+  // The records left after "Abort" are passed over unread by the list, so that the extension
+  // block behind them still gives the gallery its settings.
+  if (result.ok() && report.aborted) {
+    for (int i = report.pictures_read; i < report.pictures_in_file; ++i) {
+      if (!ReadPicture(in, version, custom_texts)) break;
+    }
+  }
   return result;
+}
+
+// Passes over the workspace part of a workspace file read as a settings file ("Import
+// Settings"), to reach the extension block. False when the part does not read.
+bool SkipWorkspacePart(ByteReader& in, int version) {
+  auto reserved = in.U32();
+  auto count = reserved ? in.U32() : std::nullopt;
+  if (!count || *count > static_cast<uint32_t>(kMaxPictures)) return false;
+  if (!in.Bytes(kPathCapacity)) return false;
+  if (version >= 2 && !in.Bytes(sizeof(FtpSettings))) return false;
+  if (version >= 4 && !in.String(kMaxTextBytes)) return false;
+  int32_t custom_texts = 0;
+  if (version >= 5) {
+    auto n = in.I32();
+    if (!n || *n < 0 || *n > kMaxCustomTextCount) return false;
+    custom_texts = *n;
+  }
+  for (uint32_t i = 0; i < *count; ++i) {
+    if (!ReadPicture(in, version, custom_texts)) return false;
+  }
+  return true;
+}
+
+// Everything this program keeps after the last record. Bytes that are no extension block are
+// left alone, as every reader of format 5 leaves them.
+constexpr uint64_t kMaxExtensionBlockBytes = 1 << 20;
+Status ReadExtension(GalleryDocument& doc, ByteReader& in, LoadReport& report) {
+  if (in.left() < sizeof kExtensionMagic) return Status::Ok();
+  if (in.left() > kMaxExtensionBlockBytes) {
+    report.warnings.push_back(std::to_string(in.left()) + " bytes after the last record ignored");
+    return Status::Ok();
+  }
+  auto rest = in.Bytes(in.left());
+  if (!rest) return Invalid("the file cannot be read after its last record");
+  if (!StartsExtensionBlock(*rest)) {
+    report.warnings.push_back(std::to_string(rest->size()) +
+                              " bytes after the last record ignored");
+    return Status::Ok();
+  }
+  auto block = ReadExtensionBlock(*rest, doc.extension_settings());
+  if (!block) return Invalid("an unreadable extension block");
+  doc.extension_settings() = block->settings;
+  for (std::string& w : block->warnings) report.warnings.push_back(std::move(w));
+  return Status::Ok();
 }
 
 // The document in `in`: the header, the settings records by their sizes and, for a
@@ -211,12 +263,15 @@ Result<LoadReport> LoadDocumentFrom(GalleryDocument& doc, ByteReader& in, Docume
     return Invalid("no \"TPR1\" header");
   }
   const int version = (*header)[4];
+  const bool workspace_file = (*header)[5] == 0;
   if (version < 1 || version > kDocumentFormatVersion) {
     return Invalid("format version " + std::to_string(version));
   }
   report.version = version;
 
   if (workspace) ws.NewWorkspace();
+  // A file without the extension block was written before its settings existed.
+  doc.extension_settings() = OldExtensionSettings();
   Status status = [&]() -> Status {
     auto layout = Chunk(in, "gallery layout", kGalleryLayoutSize, false);
     if (!layout) return layout.error();
@@ -254,8 +309,12 @@ Result<LoadReport> LoadDocumentFrom(GalleryDocument& doc, ByteReader& in, Docume
     if (auto prefs = Chunk(in, "preferences", kPreferencesSize, true); !prefs) {
       return prefs.error();
     }
-    if (workspace) return ReadWorkspacePart(doc, in, version, options, report);
-    return Status::Ok();
+    if (workspace) {
+      if (Status s = ReadWorkspacePart(doc, in, version, options, report); !s) return s;
+    } else if (workspace_file && in.left() > 0 && !SkipWorkspacePart(in, version)) {
+      return Status::Ok();  // the settings are read; only the extension block is missed
+    }
+    return ReadExtension(doc, in, report);
   }();
 
   // A settings file never changes the title: the layout's copy goes back to the workspace's.

@@ -39,7 +39,11 @@ Result<std::vector<uint8_t>> DocumentBytes(GalleryDocument& doc, DocumentKind ki
   out.Raw(RecordBytes(ws.CopyOutAdvanced()));
   out.U32(kPreferencesSize);
   out.Raw(RecordBytes(ws.preferences()));
-  if (!workspace) return std::move(out.bytes());
+  // After the last record: readers of format 5 never get this far.
+  if (!workspace) {
+    out.Raw(ExtensionBlockBytes(doc.extension_settings()));
+    return std::move(out.bytes());
+  }
 
   PictureList& pictures = ws.pictures();
   auto lock = pictures.LockList();
@@ -76,6 +80,7 @@ Result<std::vector<uint8_t>> DocumentBytes(GalleryDocument& doc, DocumentKind ki
       out.String(e.custom_texts[t]);
     }
   }
+  out.Raw(ExtensionBlockBytes(doc.extension_settings()));
   return std::move(out.bytes());
 }
 

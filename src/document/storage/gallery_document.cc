@@ -16,6 +16,9 @@ GalleryDocument::GalleryDocument(CreateKey, std::unique_ptr<Workspace> workspace
 
 void GalleryDocument::ApplyFactoryDefaults() {
   workspace_->ApplyFactoryDefaults();
+  // New galleries keep the pictures' markers, without the location and identifying ones.
+  workspace_->advanced().option_bits |= kRetainJpegMarkers;
+  extension_ = NewExtensionSettings();
   image_settings_ = DefaultImageSettings(installation_folder());
   // The current format version: the factory record needs no conversion.
   effects_.SetEffectSettings(DefaultEffectSettings(), 5);
@@ -27,6 +30,13 @@ void GalleryDocument::ApplyFactoryDefaults() {
 void GalleryDocument::SetBackgroundColor(uint32_t color) {
   workspace_->layout().background_color = color;
   effects_.SetThumbnailBackground(color);
+}
+
+PhotoOptions PhotoOptionsOf(const GalleryDocument& doc) {
+  PhotoOptions photo;
+  photo.auto_orient = doc.extension_settings().auto_orient != 0;
+  photo.convert_to_srgb = doc.extension_settings().convert_to_srgb != 0;
+  return photo;
 }
 
 }  // namespace tamo

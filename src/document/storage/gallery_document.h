@@ -11,10 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "document/storage/extension_settings.h"
 #include "document/workspace.h"
 #include "imaging/effects/live_effect_settings.h"
 #include "imaging/overlay/overlay_object.h"
 #include "imaging/overlay/overlays.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/image_settings.h"
 #include "platform/result.h"
 #include "publish/ftp_settings.h"
@@ -53,9 +55,13 @@ class GalleryDocument {
   OverlayExpansionCache& overlay_cache() { return overlay_cache_; }
   FtpSettings& ftp() { return ftp_; }
   const FtpSettings& ftp() const { return ftp_; }
+  // The settings stored in the files' extension block.
+  ExtensionSettings& extension_settings() { return extension_; }
+  const ExtensionSettings& extension_settings() const { return extension_; }
 
   // Every settings record at its factory defaults (what fd.gs holds): layout, advanced
-  // settings, preferences, image settings, effects, no overlays. Pictures, output folder,
+  // settings (markers kept, without the private ones), preferences, image settings, effects,
+  // the extension settings' new values, no overlays. Pictures, output folder,
   // title, FtpSettings and custom texts stay. Clears SettingsModified.
   void ApplyFactoryDefaults();
 
@@ -71,6 +77,11 @@ class GalleryDocument {
   OverlayList overlays_;
   OverlayExpansionCache overlay_cache_;
   FtpSettings ftp_;
+  ExtensionSettings extension_;
 };
+
+// How the document's pictures are decoded for showing and building: upright and in sRGB as its
+// extension settings say (no transforms: the caller gives its own).
+PhotoOptions PhotoOptionsOf(const GalleryDocument& doc);
 
 }  // namespace tamo

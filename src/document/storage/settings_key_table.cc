@@ -7,6 +7,7 @@
 #include "document/gallery_layout.h"
 #include "document/navigation_setup.h"
 #include "document/preferences.h"
+#include "document/storage/extension_settings.h"
 #include "imaging/effects/effect_settings.h"
 #include "imaging/overlay/overlay_object.h"
 #include "imaging/resize/image_settings.h"
@@ -255,6 +256,11 @@ constexpr Row kTop[] = {
            "image pages use the background image"),
     Text("image.background_image", Rec::kImage, offsetof(ImageSettings, background_image), 260,
          "background image file of the image pages"),
+    Switch("image.auto_orient", Rec::kExtension, offsetof(ExtensionSettings, auto_orient),
+           "turn pictures upright by their EXIF orientation, before their own quarter turns"),
+    Switch("image.convert_to_srgb", Rec::kExtension, offsetof(ExtensionSettings, convert_to_srgb),
+           "convert pictures with a colour profile (or the EXIF Adobe RGB mark) to sRGB; 0 "
+           "takes their pixels as they are"),
     // Thumbnail effects.
     Switch("effects.rollover", Rec::kEffects, offsetof(EffectSettings, rollover),
            "make highlighted thumbnails shown under the mouse"),
@@ -331,6 +337,11 @@ constexpr Row kTop[] = {
         "write the thumbnails without table tags"),
     Bit("advanced.retain_jpeg_markers", Rec::kAdvanced, AD(option_bits), kRetainJpegMarkers,
         "keep the source's JPEG markers (EXIF, ...) in the full-size images"),
+    Switch("advanced.retain_jpeg_markers.remove_private", Rec::kExtension,
+           offsetof(ExtensionSettings, remove_private_markers),
+           "with retain_jpeg_markers: drop the GPS position, location properties, serial numbers "
+           "and owner name from the kept markers; copyright, artist, captions and camera "
+           "settings stay"),
     Int("advanced.thumbs.width", Rec::kAdvanced, kThumbs + FN(width), 1, 10000,
         "thumbnail width for the page tags"),
     Int("advanced.thumbs.height", Rec::kAdvanced, kThumbs + FN(height), 1, 10000,

@@ -22,6 +22,7 @@ enum class Rec : uint8_t {
   kFtp,         // FtpSettings
   kOverlay,     // OverlayObject
   kDocument,    // values of the document itself (title, output folder, ...)
+  kExtension,   // ExtensionSettings (the files' extension block)
 };
 
 enum class Kind : uint8_t {

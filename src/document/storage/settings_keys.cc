@@ -120,6 +120,9 @@ class RecordCopy {
         break;
       case Rec::kDocument:
         break;
+      case Rec::kExtension:
+        Take(doc.extension_settings());
+        break;
     }
   }
 
@@ -160,6 +163,9 @@ class RecordCopy {
         Give(doc.overlays().objects()[t_.overlay]);
         break;
       case Rec::kDocument:
+        break;
+      case Rec::kExtension:
+        Give(doc.extension_settings());
         break;
     }
   }

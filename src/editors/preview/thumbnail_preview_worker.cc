@@ -86,12 +86,21 @@ void ThumbnailPreviewWorker::Run(std::stop_token stop) {
 const ThumbnailPreviewWorker::Decoded& ThumbnailPreviewWorker::DecodeFor(
     const PreviewRequest& request, const EffectSettings& settings) {
   const int turns = request.quarter_turns & 3;
-  // The picture's own size is read once per path; slider moves read no file.
-  if (!header_read_ || header_path_ != request.path) {
+  PhotoOptions photo;
+  photo.auto_orient = request.auto_orient;
+  photo.convert_to_srgb = request.convert_to_srgb;
+  photo.transforms = &transforms_;
+  // The picture's own size, upright, is read once per path; slider moves read no file.
+  if (!header_read_ || header_path_ != request.path || header_orient_ != request.auto_orient ||
+      header_convert_ != request.convert_to_srgb) {
     std::string error;
     header_readable_ =
         LoadImageFile(request.path, {}, &header_width_, &header_height_, &error) == kLoadOk;
+    header_facts_ = ReadPhotoFactsFor(request.path, photo);
+    UprightSize(header_facts_, &header_width_, &header_height_);
     header_path_ = request.path;
+    header_orient_ = request.auto_orient;
+    header_convert_ = request.convert_to_srgb;
     header_read_ = true;
   }
   const bool readable = header_readable_;
@@ -109,10 +118,13 @@ const ThumbnailPreviewWorker::Decoded& ThumbnailPreviewWorker::DecodeFor(
   }
   if (!decoded_.picture.empty() && decoded_.path == request.path &&
       decoded_.quarter_turns == turns && decoded_.min_width == min_w &&
-      decoded_.min_height == min_h) {
+      decoded_.min_height == min_h && decoded_.auto_orient == request.auto_orient &&
+      decoded_.convert_to_srgb == request.convert_to_srgb) {
     return decoded_;
   }
-  decoded_ = Decoded{request.path, turns, min_w, min_h, ImageBuffer{}, src_w, src_h, false};
+  decoded_ =
+      Decoded{request.path,  turns, min_w, min_h, request.auto_orient, request.convert_to_srgb,
+              ImageBuffer{}, src_w, src_h, false};
   {
     std::lock_guard lock(mu_);
     ++decode_count_;
@@ -121,7 +133,7 @@ const ThumbnailPreviewWorker::Decoded& ThumbnailPreviewWorker::DecodeFor(
     LoadOptions options;
     options.jpeg_min_width = min_w;
     options.jpeg_min_height = min_h;
-    Result<ImageBuffer> picture = LoadImage(request.path, options);
+    Result<ImageBuffer> picture = LoadPhoto(request.path, options, header_facts_, photo);
     if (picture.ok()) {
       decoded_.picture = std::move(picture.value());
       decoded_.ok = turns == 0 || RotateQuarterTurns(decoded_.picture, turns);

@@ -22,6 +22,7 @@
 #include "imaging/effects/effect_state.h"
 #include "imaging/effects/live_effect_settings.h"
 #include "imaging/image_buffer.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/resampler.h"
 
 namespace tamo {
@@ -34,12 +35,15 @@ struct PreviewRequest {
   bool highlighted = false;   // the "Highlight" tab
   bool jpeg_preview = false;  // show the thumbnail as its JPEG decodes, and count its bytes
   int canvas_width = kPreviewCanvasWidth, canvas_height = kPreviewCanvasHeight;
+  // Upright and in sRGB as the gallery's settings say (the worker brings its own transforms).
+  bool auto_orient = false, convert_to_srgb = false;
   uint64_t generation = 0;  // set by Request()
 
   bool SameView(const PreviewRequest& o) const {
     return path == o.path && quarter_turns == o.quarter_turns && crop_x == o.crop_x &&
            crop_y == o.crop_y && highlighted == o.highlighted && jpeg_preview == o.jpeg_preview &&
-           canvas_width == o.canvas_width && canvas_height == o.canvas_height;
+           canvas_width == o.canvas_width && canvas_height == o.canvas_height &&
+           auto_orient == o.auto_orient && convert_to_srgb == o.convert_to_srgb;
   }
 };
 
@@ -85,6 +89,7 @@ class ThumbnailPreviewWorker {
   struct Decoded {
     std::string path;
     int quarter_turns = 0, min_width = 0, min_height = 0;
+    bool auto_orient = false, convert_to_srgb = false;
     ImageBuffer picture;  // turned
     int source_width = 0, source_height = 0;
     bool ok = false;
@@ -108,7 +113,10 @@ class ThumbnailPreviewWorker {
   // The worker thread's own.
   bool header_read_ = false, header_readable_ = false;
   std::string header_path_;
+  bool header_orient_ = false, header_convert_ = false;  // what the facts were read for
   int header_width_ = 0, header_height_ = 0;
+  PhotoFacts header_facts_;
+  ColorTransforms transforms_;
   Decoded decoded_;
   EffectState cache_;
 

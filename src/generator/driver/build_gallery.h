@@ -21,6 +21,7 @@
 #include "imaging/effects/effect_settings.h"
 #include "imaging/overlay/overlay_object.h"
 #include "imaging/overlay/overlays.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/resampler.h"
 
 namespace tamo {
@@ -52,6 +53,11 @@ struct BuildEnvironment {
   // Decode every picture at full size and make each output from it (the slow reference that
   // the reduced decodes are measured against).
   bool full_size_decode = false;
+  // Orientation and colour of the pictures; with no transforms given, the pictures stage makes
+  // one set for the build.
+  PhotoOptions photo;
+  // "Retain JPEG Markers" without the location and identifying ones.
+  bool remove_private_markers = false;
   BuildProgress progress;  // may be empty
   // Notices that do not stop the build (an overlay drawn without its expansion cache).
   std::function<void(const std::string&)> notice;

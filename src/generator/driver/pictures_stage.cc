@@ -19,6 +19,7 @@
 #include "imaging/decode/memory_limit.h"
 #include "imaging/effects/make_thumbnail.h"
 #include "imaging/encode/jpeg_encoder.h"
+#include "imaging/photo/kept_markers.h"
 #include "imaging/resize/geometry.h"
 #include "imaging/resize/placement.h"
 #include "platform/paths.h"
@@ -127,13 +128,22 @@ class PictureWork {
     const std::string& source = picture_.source_path;
     const bool tracking = s_.env.last_pictures || s_.env.pictures_made;
     if (tracking) identity_ = SourceIdentity(source);
+    // Files made with other turning, colour or marker settings are not this build's: the
+    // record's upright size and its files are taken only under the same settings.
+    if (identity_) *identity_ += PhotoSettingsText();
     if (s_.env.last_pictures) {
       auto it = s_.env.last_pictures->find(source);
       if (it != s_.env.last_pictures->end() && identity_ && it->second.identity == *identity_) {
         last_ = &it->second;
       }
     }
-    // The picture's own size: known from the record while the file is the same.
+    // What the file says of its orientation and colours, read once and only when needed.
+    std::optional<PhotoFacts> facts_read;
+    auto photo_facts = [&]() -> const PhotoFacts& {
+      if (!facts_read) facts_read = ReadPhotoFactsFor(source, s_.env.photo);
+      return *facts_read;
+    };
+    // The picture's own size, upright: known from the record while the file is the same.
     int src_w = 0, src_h = 0;
     std::string why;
     auto size_up = [&]() -> bool {
@@ -143,7 +153,12 @@ class PictureWork {
         src_h = last_->source_height;
         return true;
       }
-      return LoadImageFile(source, {}, &src_w, &src_h, &why) == kLoadOk && src_w > 0 && src_h > 0;
+      if (LoadImageFile(source, {}, &src_w, &src_h, &why) != kLoadOk || src_w <= 0 || src_h <= 0) {
+        return false;
+      }
+      // Every size rule works on the upright picture; the user's turns come after.
+      UprightSize(photo_facts(), &src_w, &src_h);
+      return true;
     };
     const bool changed_only = s_.env.changed_only && identity_.has_value();
     // A changed-only build keeps what is still as this build would make it: the keys hold the
@@ -192,6 +207,7 @@ class PictureWork {
     if (!s_.env.resampler) return Fatal(Error{"no resampling library for this build", -1});
 
     if (!size_up()) return LeftOut(Reason(why, source));
+    const PhotoFacts& facts = photo_facts();
     const int turns = picture_.rotation_requested & 3;
     const bool swap = turns & 1;
     // A changed-only build decodes as a build of everything would, so that what it makes has
@@ -216,8 +232,13 @@ class PictureWork {
     options.pixel_copies = turns != 0 || (with_image && turned_width % 2 == 1) ? 1 : 0;
     options.later_bytes = LaterBytes(with_image ? image_target : Size{0, 0}, plans);
     LoadInfo info;
-    Result<ImageBuffer> decoded = LoadImage(source, options, &info);
+    bool converted = false;
+    Result<ImageBuffer> decoded =
+        LoadPhoto(source, options, facts, s_.env.photo, &info, &converted);
     if (!decoded.ok()) return LeftOut(Reason(decoded.error().message, source));
+    markers_.turned_upright = facts.orientation != 1;
+    markers_.converted_to_srgb = converted;
+    markers_.remove_private = s_.env.remove_private_markers;
     ImageBuffer picture = std::move(decoded.value());
     if (!RotateQuarterTurns(picture, turns)) return LeftOut(kNoMemory);
     plan.denom = info.scale_denom;
@@ -286,6 +307,12 @@ class PictureWork {
  private:
   static constexpr int kNoMemoryCode = -2;
   static constexpr char kNoMemory[] = "Not enough memory.";
+
+  std::string PhotoSettingsText() const {
+    return std::string(" orient") + (s_.env.photo.auto_orient ? "1" : "0") + " srgb" +
+           (s_.env.photo.convert_to_srgb ? "1" : "0") + " private" +
+           (s_.env.remove_private_markers ? "1" : "0");
+  }
 
   // The sizes one decode serves and the scale it is made at.
   struct Plan {
@@ -529,8 +556,13 @@ class PictureWork {
     }
     bool retain = (ctx_.settings.option_bits & kRetainJpegMarkers) != 0;
     std::string why;
+    // The kept markers describe the new pixels: upright, in sRGB.
+    KeptMarkerFilter filter;
+    if (retain && markers_.ChangesAnything()) {
+      filter = [policy = markers_](std::vector<JpegMarker>& m) { RewriteKeptMarkers(m, policy); };
+    }
     int bytes = EncodeJpegFileKeepMarkers(picture_.source_path, path, image, ctx_.image_quality,
-                                          retain, &why);
+                                          retain, &why, filter);
     if (bytes <= 0) return Error{WriteFailure(picture_.image_file, path, why), -1};
     picture_.image_width = image.width();
     picture_.image_height = image.height();
@@ -552,6 +584,7 @@ class PictureWork {
   const PictureRecord* last_ = nullptr;  // an earlier build's, of the same source file
   PictureRecord made_;
   std::vector<std::string> image_names_, thumb_names_;  // relative to the output folder
+  KeptMarkerPolicy markers_;                            // how the kept markers are rewritten
 };
 
 // Makes picture i and keeps its record.
@@ -724,6 +757,18 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
   const int total = preview && per_page < count ? per_page : count;
   DecodeBudget budget(stage.env.memory_budget != 0 ? stage.env.memory_budget
                                                    : decode::DefaultBuildMemoryBudget());
+  // One set of colour transforms for all pictures of the build, unless the caller keeps one.
+  std::optional<ColorTransforms> transforms;
+  ColorTransforms*& used = stage.env.photo.transforms;
+  const bool own_transforms = used == nullptr && stage.env.photo.convert_to_srgb;
+  if (own_transforms) used = &transforms.emplace();
+  struct Restore {
+    ColorTransforms*& used;
+    bool own;
+    ~Restore() {
+      if (own) used = nullptr;
+    }
+  } restore{used, own_transforms};
   int begin = 0;
   int end = preview ? std::min(count, per_page) : count;  // pictures to make
   while (begin < end) {

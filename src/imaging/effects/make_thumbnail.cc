@@ -148,6 +148,8 @@ ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLib
   // the resampling target.
   int src_w = 0, src_h = 0;
   if (LoadImageFile(request.picture, {}, &src_w, &src_h, &out.error) != kLoadOk) return out;
+  const PhotoFacts facts = ReadPhotoFactsFor(request.picture, request.photo);
+  UprightSize(facts, &src_w, &src_h);
   const int turns = request.quarter_turns & 3;
   const bool swap = (turns & 1) != 0;
   ThumbnailPlan plan = PlanThumbnail(settings, request.highlighted, src_w, src_h, turns,
@@ -159,7 +161,7 @@ ThumbnailResult MakeThumbnail(const EffectSettings& settings, const ResamplerLib
     options.jpeg_min_height =
         2 * (swap ? plan.geometry.resample.width : plan.geometry.resample.height);
   }
-  Result<ImageBuffer> decoded = LoadImage(request.picture, options);
+  Result<ImageBuffer> decoded = LoadPhoto(request.picture, options, facts, request.photo);
   if (!decoded.ok()) {
     out.error = decoded.error().message;
     return out;

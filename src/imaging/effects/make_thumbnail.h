@@ -11,6 +11,7 @@
 #include "imaging/effects/effect_state.h"
 #include "imaging/effects/live_effect_settings.h"
 #include "imaging/image_buffer.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/resampler.h"
 
 namespace tamo {
@@ -22,6 +23,8 @@ struct ThumbnailRequest {
   bool highlighted = false;
   int quarter_turns = 0;       // clockwise, 0 .. 3
   int crop_x = 0, crop_y = 0;  // the picture's crop offsets (Crop mode)
+  // Orientation and colour, applied at the decode before the quarter turns.
+  PhotoOptions photo;
 };
 
 struct ThumbnailResult {
@@ -29,7 +32,7 @@ struct ThumbnailResult {
   // 0 when the source cannot be decoded (nothing written).
   int result = 0;
   int width = 0, height = 0;                // the trimmed thumbnail
-  int source_width = 0, source_height = 0;  // as decoded, before the quarter turns
+  int source_width = 0, source_height = 0;  // upright, before the quarter turns
   int crop_move = 0;                        // 1 sideways, 2 up and down, 0 fixed
   ImageBuffer pixels;                       // the trimmed thumbnail, when asked for
   std::string error;                        // the decoder's or encoder's message

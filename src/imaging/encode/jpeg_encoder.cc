@@ -90,14 +90,9 @@ bool IsAdobeApp14(const jpeg_saved_marker_ptr m) {
          std::memcmp(m->data, "Adobe", 5) == 0;
 }
 
-struct SavedMarker {
-  int code;
-  std::vector<uint8_t> data;
-};
-
 // Reads the application markers of the JPEG at `path`, dropping a JFIF APP0 and an Adobe APP14.
 // Returns 0, -1 or -3.
-int ReadKeptMarkers(const std::string& path, std::vector<SavedMarker>& kept, std::string* error) {
+int ReadKeptMarkers(const std::string& path, std::vector<JpegMarker>& kept, std::string* error) {
   Result<UniqueFile> source = OpenRegularFileStream(path);
   if (!source) {
     SetText(error, "can't open " + source.error().message);
@@ -128,7 +123,7 @@ int ReadKeptMarkers(const std::string& path, std::vector<SavedMarker>& kept, std
 
 // Compresses `image` into `out`, writing `markers` after the JFIF header. Returns 0 or -3.
 int CompressToFile(FILE* out, const ImageBuffer& image, int quality,
-                   const std::vector<SavedMarker>& markers, std::string* error) {
+                   const std::vector<JpegMarker>& markers, std::string* error) {
   ErrorManager err;
   InstallErrors(err);
   jpeg_compress_struct c;
@@ -148,7 +143,7 @@ int CompressToFile(FILE* out, const ImageBuffer& image, int quality,
   jpeg_stdio_dest(&c, out);
   SetParameters(c, image, quality);
   jpeg_start_compress(&c, TRUE);
-  for (const SavedMarker& m : markers) {
+  for (const JpegMarker& m : markers) {
     jpeg_write_marker(&c, m.code, m.data.data(), static_cast<unsigned>(m.data.size()));
   }
   WriteRows(c, image);
@@ -158,11 +153,13 @@ int CompressToFile(FILE* out, const ImageBuffer& image, int quality,
 }
 
 int EncodeToFile(const std::string& source_path, const std::string& path, const ImageBuffer& image,
-                 int quality, bool keep_markers, std::string* error) {
+                 int quality, bool keep_markers, std::string* error,
+                 const KeptMarkerFilter& filter) {
   SetText(error, "");
-  std::vector<SavedMarker> markers;
+  std::vector<JpegMarker> markers;
   if (keep_markers && (HasExtension(source_path, ".jpg") || HasExtension(source_path, ".jpeg"))) {
     if (int r = ReadKeptMarkers(source_path, markers, error); r != 0) return r;
+    if (filter) filter(markers);
   }
   Result<UniqueFd> fd = CreateReplacingFile(path);
   if (!fd) {
@@ -223,13 +220,13 @@ void TermDestination(j_compress_ptr) {}
 
 int EncodeJpegFile(const std::string& path, const ImageBuffer& image, int quality,
                    std::string* error) {
-  return EncodeToFile({}, path, image, quality, false, error);
+  return EncodeToFile({}, path, image, quality, false, error, {});
 }
 
 int EncodeJpegFileKeepMarkers(const std::string& source_path, const std::string& path,
                               const ImageBuffer& image, int quality, bool keep_markers,
-                              std::string* error) {
-  return EncodeToFile(source_path, path, image, quality, keep_markers, error);
+                              std::string* error, const KeptMarkerFilter& filter) {
+  return EncodeToFile(source_path, path, image, quality, keep_markers, error, filter);
 }
 
 int EncodeJpegMemory(const ImageBuffer& image, std::vector<uint8_t>& block, int quality,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "imaging/encode/jpeg_markers.h"
 #include "imaging/image_buffer.h"
 
 namespace tamo {
@@ -23,11 +24,12 @@ int EncodeJpegFile(const std::string& path, const ImageBuffer& image, int qualit
 // As EncodeJpegFile; when `keep_markers` is set and `source_path` ends in ".jpg" or ".jpeg" (any
 // case), the source's APP0-APP15 markers are copied in file order, except a JFIF APP0 and an
 // Adobe APP14 (the encoder writes its own header, and an Adobe marker describes the source's
-// colour transform, not ours). Any other source copies nothing.
+// colour transform, not ours). Any other source copies nothing. A given `filter` sees the kept
+// markers before they are written and may change them.
 // Requires: image not empty.
 int EncodeJpegFileKeepMarkers(const std::string& source_path, const std::string& path,
                               const ImageBuffer& image, int quality, bool keep_markers,
-                              std::string* error = nullptr);
+                              std::string* error = nullptr, const KeptMarkerFilter& filter = {});
 
 // Encodes into `block` from its start, using block.size() as the room. When the room runs out
 // the block grows by its size at the call (at least 4096 bytes when it was empty), so it may be

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/dialogs/add_pictures_dialog.h"
+#include "app/dialogs/fitted_picture.h"
 #include "app/dialogs/picture_window.h"
 #include "app/dialogs/preview_worker.h"
 #include "dialog_fixture.h"
@@ -120,6 +121,20 @@ class AddPicturesTest : public QObject {
     for (const auto& [request, size] : delivered) {
       if (request == big) QCOMPARE(size, QSize(3000, 2000));
     }
+  }
+
+  void APhoneFileIsPreviewedUpright() {
+    test::DialogFixture fx;
+    QVERIFY(fx.ok());
+    const std::string phone = fx.Path("phone.jpg");
+    QVERIFY(test::MakePicture(phone, "30x40"));
+    QCOMPARE(
+        std::system(
+            ("/usr/bin/exiftool -q -overwrite_original -n -Orientation=6 '" + phone + "'").c_str()),
+        0);
+    FittedPicture picture = LoadFittedPicture(phone, {128, 186}, FitRule::kEvenSides, 1);
+    QCOMPARE(QSize(picture.width, picture.height), QSize(40, 30));
+    QVERIFY(picture.image.width() > picture.image.height());
   }
 
   void CancelAddsNothing() {

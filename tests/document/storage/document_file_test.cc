@@ -11,6 +11,7 @@
 
 #include "document/fixed_text.h"
 #include "document/storage/byte_stream.h"
+#include "document/storage/extension_settings.h"
 #include "document/storage/settings_keys.h"
 #include "platform/file_io.h"
 
@@ -112,8 +113,11 @@ TEST(DocumentFileTest, AWorkspaceWithoutPicturesEndsAfterTheCustomTextCount) {
   ASSERT_TRUE(ApplySettingAssignment(*doc, "ftp.user=ann").ok());
   doc->workspace().SetTitle("Empty");
   auto bytes = Bytes(*doc, DocumentKind::kWorkspace);
-  size_t settings = Bytes(*doc, DocumentKind::kSettings).size();
-  EXPECT_EQ(bytes.size(), settings + 4 + 4 + 260 + 904 + (4 + 6) + 4);
+  size_t settings = Bytes(*doc, DocumentKind::kSettings).size() -
+                    ExtensionBlockBytes(doc->extension_settings()).size();
+  // The extension block follows the custom-text count.
+  EXPECT_EQ(bytes.size(), settings + 4 + 4 + 260 + 904 + (4 + 6) + 4 +
+                              ExtensionBlockBytes(doc->extension_settings()).size());
   auto loaded = MakeDocument();
   ASSERT_TRUE(loaded->workspace().SetOutputFolder("/elsewhere").ok());
   ASSERT_TRUE(LoadDocumentBytes(*loaded, bytes, DocumentKind::kWorkspace).ok());
@@ -143,7 +147,7 @@ TEST(DocumentFileTest, LoadingSettingsKeepsTitlePicturesAndPreferences) {
   auto as_workspace = LoadDocumentBytes(*doc, settings, DocumentKind::kWorkspace);
   ASSERT_FALSE(as_workspace.ok());
   EXPECT_EQ(as_workspace.error().message,
-            "Invalid workspace file (the file ends before the picture count)");
+            "Invalid workspace file (the file ends inside the output folder)");
   // Import Settings: only the settings part of a workspace file.
   auto workspace = Bytes(*style, DocumentKind::kWorkspace);
   auto other = MakeDocument();
@@ -181,16 +185,25 @@ TEST(DocumentFileTest, WrongMagicChangesNothing) {
 TEST(DocumentFileTest, EveryTruncationIsInvalidAndReadsNothingPastTheEnd) {
   auto doc = BusyDocument();
   auto bytes = Bytes(*doc, DocumentKind::kWorkspace);
+  // The records end where the extension block begins; a file cut there is an older file.
+  const size_t records = bytes.size() - ExtensionBlockBytes(doc->extension_settings()).size();
   for (size_t n = 0; n < bytes.size(); ++n) {
+    if (n == records) continue;
     // An exact-size copy, so that ASan sees any read past the end.
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
     auto loaded = MakeDocument();
     auto report = LoadDocumentBytes(*loaded, cut, DocumentKind::kWorkspace);
+    // Fewer bytes than a block's magic after the records are not taken for a block.
+    if (n > records && n < records + 4) {
+      EXPECT_TRUE(report.ok()) << n;
+      continue;
+    }
     ASSERT_FALSE(report.ok()) << n;
     EXPECT_THAT(report.error().message, testing::StartsWith("Invalid workspace file ("));
   }
   // A string length far beyond the end: the first picture's path.
-  size_t settings = Bytes(*doc, DocumentKind::kSettings).size();
+  size_t settings = Bytes(*doc, DocumentKind::kSettings).size() -
+                    ExtensionBlockBytes(doc->extension_settings()).size();
   size_t path_at = settings + 8 + 260 + 904 + 4 + doc->workspace().title().size() + 1 + 4;
   uint32_t huge = 0xFFFFFFF0u;
   std::memcpy(&bytes[path_at], &huge, 4);
@@ -203,7 +216,8 @@ TEST(DocumentFileTest, ImpossibleCountsAreRefusedWithTheirReason) {
   auto doc = BusyDocument();
   const auto good = Bytes(*doc, DocumentKind::kWorkspace);
   const size_t overlay_count_at = 4 + 6 + 4 + kGalleryLayoutSize + 4;
-  const size_t picture_count_at = Bytes(*doc, DocumentKind::kSettings).size() + 4;
+  const size_t picture_count_at = Bytes(*doc, DocumentKind::kSettings).size() -
+                                  ExtensionBlockBytes(doc->extension_settings()).size() + 4;
   struct Case {
     size_t at;
     uint32_t value;
@@ -225,7 +239,8 @@ TEST(DocumentFileTest, ImpossibleCountsAreRefusedWithTheirReason) {
   auto folder = MakePrivateTempFolder("tamo-doc-test");
   ASSERT_TRUE(folder.ok());
   const std::string path = *folder + "/cut.gw";
-  ASSERT_TRUE(WriteFileAtomic(path, std::span(good).first(good.size() - 3)).ok());
+  const size_t block = ExtensionBlockBytes(doc->extension_settings()).size();
+  ASSERT_TRUE(WriteFileAtomic(path, std::span(good).first(good.size() - block - 3)).ok());
   auto report = LoadDocument(*MakeDocument(), path, DocumentKind::kWorkspace);
   ASSERT_FALSE(report.ok());
   EXPECT_THAT(report.error().message,

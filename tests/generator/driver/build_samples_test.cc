@@ -131,7 +131,11 @@ TEST_F(Samples, ReducedDecodesMatchFullSizeDecodes) {
 
 TEST_F(Samples, RetainedMarkersCarryTheSourceMetadata) {
   for (bool retain : {false, true}) {
-    if (retain) advanced().option_bits |= kRetainJpegMarkers;
+    if (retain) {
+      advanced().option_bits |= kRetainJpegMarkers;
+    } else {
+      advanced().option_bits &= ~kRetainJpegMarkers;
+    }
     ASSERT_EQ(Build(kBuildImages), BuildResult::kOk) << error_;
     testing::RunResult r = testing::RunShell("/usr/bin/exiftool -s3 -Make " +
                                              testing::Quote(out_ + "images/alpine_lake.jpg"));

@@ -1,0 +1,78 @@
+// Settings that the stored records have no field for, kept in an extension block after the last
+// record of a workspace or settings file. Readers of format 5 stop before the block, so every
+// such reader still reads the file; this program's reader takes the entries it knows and skips
+// the others. The block is keyed and versioned:
+//
+//   magic "TPRX", uint8 block version (1), uint32 entry count, then per entry a uint16 name
+//   length, the name (no NUL), a uint32 value length and the value bytes.
+//
+// Every setting here is one little-endian int32 named by its settings key. A file without the
+// block was written before these settings existed: it gets each setting's "old" value, the
+// look that gallery had when it was saved; new documents get the "new" values. To add a
+// setting, add a field and a row of kExtensionKeys. Plain data and pure functions; any thread.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tamo {
+
+struct ExtensionSettings {
+  // Pictures are turned upright by their EXIF Orientation before the user's quarter turns.
+  int32_t auto_orient = 1;
+  // Pictures with an embedded colour profile (or the EXIF Adobe RGB marker) are converted to
+  // sRGB.
+  int32_t convert_to_srgb = 1;
+  // With "Retain JPEG Markers": the kept markers lose location and identifying data (GPS,
+  // location properties, serial numbers, owner name).
+  int32_t remove_private_markers = 1;
+
+  bool operator==(const ExtensionSettings&) const = default;
+};
+
+struct ExtensionKey {
+  std::string_view name;  // the settings key, also the entry's name in the block
+  int32_t ExtensionSettings::*field;
+  int32_t new_value;  // new documents and the factory settings
+  int32_t old_value;  // files written before the setting existed
+};
+
+inline constexpr ExtensionKey kExtensionKeys[] = {
+    {"image.auto_orient", &ExtensionSettings::auto_orient, 1, 0},
+    // Dropping a profile without converting the pixels was plainly wrong: old galleries are
+    // converted too.
+    {"image.convert_to_srgb", &ExtensionSettings::convert_to_srgb, 1, 1},
+    // An old gallery that kept its markers kept all of them.
+    {"advanced.retain_jpeg_markers.remove_private", &ExtensionSettings::remove_private_markers, 1,
+     0},
+};
+
+inline constexpr char kExtensionMagic[4] = {'T', 'P', 'R', 'X'};
+inline constexpr uint8_t kExtensionBlockVersion = 1;
+
+// The settings of new documents, and of files without the block.
+ExtensionSettings NewExtensionSettings();
+ExtensionSettings OldExtensionSettings();
+
+// The whole block.
+std::vector<uint8_t> ExtensionBlockBytes(const ExtensionSettings& settings);
+
+// True when `bytes` begin with the block's magic.
+bool StartsExtensionBlock(std::span<const uint8_t> bytes);
+
+struct ExtensionBlockRead {
+  ExtensionSettings settings;
+  std::vector<std::string> warnings;  // entries that were skipped
+  size_t size = 0;                    // bytes of the block
+};
+
+// Reads a block from the start of `bytes` over `base` (the values of settings the block does
+// not name). Nothing when the block is cut short or claims more than it may hold.
+std::optional<ExtensionBlockRead> ReadExtensionBlock(std::span<const uint8_t> bytes,
+                                                     const ExtensionSettings& base);
+
+}  // namespace tamo

@@ -1,0 +1,46 @@
+// Conversion of decoded pictures to sRGB with lcms2. A ColorTransforms object keeps one
+// transform per source profile, made at the first picture that needs it, so a build of
+// pictures with one profile pays for one transform; it owns its own lcms2 context (no shared
+// library state). Any number of threads may convert through one object at once.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+
+#include "imaging/image_buffer.h"
+
+namespace tamo {
+
+class ColorTransforms {
+ public:
+  ColorTransforms();
+  ~ColorTransforms();
+  ColorTransforms(const ColorTransforms&) = delete;
+  ColorTransforms& operator=(const ColorTransforms&) = delete;
+
+  // Converts `image` in place from the colour space the ICC profile `profile` describes to
+  // sRGB; alpha stays. False, leaving the pixels alone, for a profile that is unreadable or
+  // not of an RGB picture.
+  bool ToSrgb(std::span<const uint8_t> profile, ImageBuffer& image);
+
+  // The same from Adobe RGB (1998), for pictures that carry only the EXIF mark of it.
+  bool AdobeRgbToSrgb(ImageBuffer& image);
+
+  // A built-in Adobe RGB (1998) profile as ICC bytes (for tests and test pictures).
+  std::string AdobeRgbProfileBytes();
+
+ private:
+  struct Transform;
+  std::shared_ptr<Transform> Find(const std::string& key, std::span<const uint8_t> profile);
+  bool Run(const std::shared_ptr<Transform>& t, ImageBuffer& image);
+
+  void* context_ = nullptr;  // cmsContext
+  std::mutex mu_;            // guards transforms_ and the context's profile making
+  std::map<std::string, std::shared_ptr<Transform>> transforms_;  // null: unusable profile
+};
+
+}  // namespace tamo
