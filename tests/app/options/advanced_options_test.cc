@@ -1,0 +1,337 @@
+// The "Advanced Gallery Options" dialog on the offscreen platform: its tree and captions, every
+// field of the pages built carried from the record into the controls and back, OK, Apply and
+// Cancel, and the rules of the Folders, Text Settings, File Names and General pages.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTreeWidget>
+#include <cstring>
+
+#include "app/options/advanced_options_dialog.h"
+#include "app/options/text_settings_page.h"
+#include "dialog_fixture.h"
+#include "document/fixed_text.h"
+#include "document/storage/gallery_document.h"
+#include "tests/ui/screenshot.h"
+#include "ui/color_button.h"
+#include "ui/tbutton.h"
+
+namespace tamo {
+namespace {
+
+// A record in which every field the built pages edit differs from the factory value (colours
+// in lower case, which the pages must keep as they were written).
+AdvancedSettings Edited(AdvancedSettings a) {
+  SetText(a.index_page, "home.html");
+  SetText(a.frames_page, "frames.html");
+  SetText(a.images.prefix, "big_");
+  SetText(a.images.suffix, "_b");
+  SetText(a.thumbnails.prefix, "t_");
+  SetText(a.thumbnails.suffix, "_small");
+  SetText(a.page_extension, "html");
+  a.keep_case = a.keep_case ? 0 : 1;
+  a.option_bits ^= kAlwaysOnePage | kNoTableTags | kRetainJpegMarkers;
+  a.cell_spacing = 7;
+  a.cell_padding = 3;
+  a.table_border_width = 2;
+  SetText(a.table_border_color, "#a1b2c3");
+  a.link_target = kLinkCustom;
+  SetText(a.encoding, "windows-1251");
+  a.default_page_colors = a.default_page_colors ? 0 : 1;
+  for (int i = 0; i < 4; ++i) {
+    SetText(a.index_colors[i], "#0" + std::to_string(i) + "0a0b");
+    SetText(a.image_colors[i], "#1" + std::to_string(i) + "1c1d");
+  }
+  a.insert_br = a.insert_br ? 0 : 1;
+  a.slide_show.type = kSlideShowSeparatePage;
+  a.slide_show.speed_ms = 2500;
+  a.slide_show.transition = a.slide_show.transition ? 0 : 1;
+  a.slide_show.loop = a.slide_show.loop ? 0 : 1;
+  SetText(a.slide_show.page_file, "show.htm");
+  a.autorun = kAutorunFirstImagePage;
+  const char* folders[] = {"pics", "thumbs/small", "pages", "gfx"};
+  for (int role = 0; role < 4; ++role) {
+    SetText(a.folder_names[role], folders[role]);
+    a.in_subfolder[role] = 1;
+  }
+  return a;
+}
+
+// The offset of the first byte where two records differ, or -1.
+long FirstDifference(const AdvancedSettings& a, const AdvancedSettings& b) {
+  const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+  const auto* pb = reinterpret_cast<const unsigned char*>(&b);
+  for (size_t i = 0; i < sizeof a; ++i) {
+    if (pa[i] != pb[i]) return static_cast<long>(i);
+  }
+  return -1;
+}
+
+template <class T>
+T* Child(QWidget* dialog, const char* name) {
+  T* child = dialog->findChild<T*>(name);
+  if (child == nullptr) qWarning("no control %s", name);
+  return child;
+}
+
+}  // namespace
+
+class AdvancedOptionsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { AdvancedOptionsDialog::SetRememberedPage(kGeneralPage); }
+
+  void TreeHoldsTheSixteenPagesWithTheirCaptions() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr);
+    dialog.show();
+    QTreeWidget* tree = dialog.tree();
+    QStringList roots;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) roots << tree->topLevelItem(i)->text(0);
+    QCOMPARE(roots,
+             (QStringList{"General", "Index Page", "Text Settings", "HTML Templates", "File Names",
+                          "SlideShow", "AutoRun", "FTP Settings", "Folders", "Overlays"}));
+    QTreeWidgetItem* index = tree->topLevelItem(1);
+    QTreeWidgetItem* text = tree->topLevelItem(2);
+    QVERIFY(index->isExpanded() && text->isExpanded());
+    QCOMPARE(index->childCount(), 2);
+    QCOMPARE(index->child(1)->text(0), QString("Thumbnail Links"));
+    QCOMPARE(text->childCount(), 4);
+    QCOMPARE(text->child(3)->text(0), QString("Image Title"));
+    QCOMPARE(dialog.current_page(), int(kGeneralPage));
+    QCOMPARE(dialog.caption()->text(), QString("Application Preferences"));
+
+    // Clicking a tree item shows its page; every page is photographed.
+    const QRect rect = tree->visualItemRect(index->child(1));
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+    QCOMPARE(dialog.current_page(), int(kThumbnailLinksPage));
+    QCOMPARE(dialog.caption()->text(), QString("Thumbnail Links"));
+    QVERIFY(dialog.page(kThumbnailLinksPage)->isVisible());
+    QVERIFY(!dialog.page(kGeneralPage)->isVisible());
+    for (int i = 0; i < kOptionsPageCount; ++i) {
+      dialog.ShowPage(i);
+      QCOMPARE(dialog.caption()->text(),
+               QString::fromUtf8(CaptionText(OptionsPages()[static_cast<size_t>(i)])));
+      test::SaveScreenshot(&dialog, QString("advanced_options_%1").arg(i, 2, 10, QChar('0')));
+    }
+  }
+
+  // Every field the pages edit travels record -> controls -> record: the dialog is opened on an
+  // edited record, the record is reset behind its back, and storing must bring back every byte.
+  void EveryFieldRoundTripsThroughThePages() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    Workspace& ws = f.doc().workspace();
+    const AdvancedSettings factory = ws.advanced();
+    const AdvancedSettings edited = Edited(factory);
+    QVERIFY(FirstDifference(edited, factory) >= 0);
+    ws.advanced() = edited;
+    const Preferences prefs{
+        1, kOverwriteNever, 1, 0, 0, kOpenLastWorkspace | kNoStyleDialogOnStartup};
+    ws.preferences() = prefs;
+    int wakes = 0;
+    AdvancedOptionsHooks hooks;
+    hooks.wake_loader = [&] { ++wakes; };
+    AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr);
+    ws.advanced() = factory;
+    ws.preferences() = FactoryPreferences();
+    ws.flags().full_rebuild_needed[kFullBuild] = false;
+    ws.flags().full_rebuild_needed[kFirstPageBuild] = false;
+    ws.flags().settings_modified = false;
+
+    dialog.StoreAll();
+    QCOMPARE(FirstDifference(ws.advanced(), edited), -1L);
+    QVERIFY(std::memcmp(&ws.preferences(), &prefs, sizeof prefs) == 0);
+    // What was stored equals the record the dialog opened on: no change to report.
+    QVERIFY(!ws.flags().settings_modified);
+    // "Resize small pictures" changed, and preloading only visible pictures went off.
+    QVERIFY(ws.flags().full_rebuild_needed[kFullBuild]);
+    QVERIFY(ws.flags().full_rebuild_needed[kFirstPageBuild]);
+    QCOMPARE(wakes, 1);
+
+    // The same preferences stored again wake and rebuild nothing.
+    ws.flags().full_rebuild_needed[kFullBuild] = false;
+    dialog.StoreAll();
+    QVERIFY(!ws.flags().settings_modified);
+    QVERIFY(!ws.flags().full_rebuild_needed[kFullBuild]);
+    QCOMPARE(wakes, 1);
+  }
+
+  // The controls' side of the same fields: what a user does reaches the record.
+  void ControlsWriteTheirSettings() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    Workspace& ws = f.doc().workspace();
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr);
+    Child<QLineEdit>(&dialog, "indexPage")->setText("start.htm");
+    Child<QSpinBox>(&dialog, "cellSpacing")->setValue(11);
+    QSpinBox* width = Child<QSpinBox>(&dialog, "borderWidth");
+    width->setValue(0);
+    width->stepDown();  // never below 0
+    Child<QCheckBox>(&dialog, "alwaysOnePage")->setChecked(true);
+    Child<QRadioButton>(&dialog, "linkNothing")->setChecked(true);
+    Child<QRadioButton>(&dialog, "slideShowType2")->setChecked(true);
+    Child<QCheckBox>(&dialog, "lowercase")->setChecked(false);
+    Child<QCheckBox>(&dialog, "showStyle")->setChecked(false);
+    Child<QRadioButton>(&dialog, "overwriteAsk")->setChecked(true);
+    QCheckBox* autorun = Child<QCheckBox>(&dialog, "autorunEnable");
+    QTest::mouseClick(autorun, Qt::LeftButton, {}, QPoint(4, autorun->height() / 2));
+    QVERIFY(Child<QRadioButton>(&dialog, "autorunIndex")->isChecked());
+    dialog.StoreAll();
+    const AdvancedSettings& a = ws.advanced();
+    QCOMPARE(TextOf(a.index_page), std::string_view("start.htm"));
+    QCOMPARE(a.cell_spacing, 11);
+    QCOMPARE(a.table_border_width, 0);
+    QVERIFY(a.option_bits & kAlwaysOnePage);
+    QCOMPARE(a.link_target, int(kLinkNothing));
+    QCOMPARE(a.slide_show.type, int(kSlideShowInImagePages));
+    QCOMPARE(a.keep_case, 1);
+    QCOMPARE(a.autorun, int(kAutorunFirstIndexPage));
+    QVERIFY(ws.preferences().startup_bits & kNoStyleDialogOnStartup);
+    QCOMPARE(ws.preferences().overwrite_mode, int(kOverwriteAsk));
+    // Only the separate slide show page has a transition, loop and file name.
+    QVERIFY(Child<QSpinBox>(&dialog, "slideShowSpeed")->isEnabled());
+    QVERIFY(!Child<QLineEdit>(&dialog, "slideShowFile")->isEnabled());
+  }
+
+  void OkWithoutChangesLeavesTheWorkspaceUnmodified() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    Workspace& ws = f.doc().workspace();
+    const AdvancedSettings before = ws.advanced();
+    ws.flags().settings_modified = false;
+    test::WhenShown([] {
+      auto* dialog = test::WaitFor<AdvancedOptionsDialog>("advancedOptions");
+      QVERIFY(dialog);
+      Child<TButton>(dialog, "ok")->Click();
+    });
+    ShowAdvancedSettings(nullptr, f.doc());
+    QVERIFY(!ws.flags().settings_modified);
+    QCOMPARE(FirstDifference(ws.advanced(), before), -1L);
+  }
+
+  void CancelAfterApplyKeepsWhatApplyStoredAndThePageIsRemembered() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    Workspace& ws = f.doc().workspace();
+    ws.flags().settings_modified = false;
+    test::WhenShown([] {
+      auto* dialog = test::WaitFor<AdvancedOptionsDialog>("advancedOptions");
+      QVERIFY(dialog);
+      dialog->ShowPage(kFileNamesPage);
+      Child<QLineEdit>(dialog, "indexPage")->setText("applied.htm");
+      Child<TButton>(dialog, "apply")->Click();
+      QVERIFY(dialog->isVisible());
+      Child<QLineEdit>(dialog, "indexPage")->setText("cancelled.htm");
+      Child<TButton>(dialog, "cancel")->Click();
+    });
+    ShowAdvancedSettings(nullptr, f.doc());
+    QCOMPARE(TextOf(ws.advanced().index_page), std::string_view("applied.htm"));
+    QVERIFY(ws.flags().settings_modified);
+    QCOMPARE(AdvancedOptionsDialog::RememberedPage(), int(kFileNamesPage));
+    AdvancedOptionsDialog again(f.doc(), {}, nullptr);
+    QCOMPARE(again.current_page(), int(kFileNamesPage));
+    // An explicit page wins over the remembered one.
+    AdvancedOptionsDialog links(f.doc(), {}, nullptr, kThumbnailLinksPage);
+    QCOMPARE(links.current_page(), int(kThumbnailLinksPage));
+  }
+
+  void FolderNamesLoseBackslashesAndOuterSlashes() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    Workspace& ws = f.doc().workspace();
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kFoldersPage);
+    QCheckBox* use = Child<QCheckBox>(&dialog, "useSubfolders");
+    QLineEdit* images = Child<QLineEdit>(&dialog, "imagesFolder");
+    use->setChecked(false);
+    QVERIFY(!images->isEnabled());
+    use->setChecked(true);
+    QVERIFY(images->isEnabled());
+    images->setText("\\media\\img\\");
+    Child<QLineEdit>(&dialog, "graphicsFolder")->setText("/");
+    dialog.StoreAll();
+    QCOMPARE(TextOf(ws.advanced().folder_names[kImagesFolder]), std::string_view("media/img"));
+    QCOMPARE(ws.advanced().in_subfolder[kImagesFolder], 1);
+    // A name that ends up empty keeps its role in the output folder.
+    QCOMPARE(TextOf(ws.advanced().folder_names[kGraphicsFolder]), std::string_view(""));
+    QCOMPARE(ws.advanced().in_subfolder[kGraphicsFolder], 0);
+    QCOMPARE(Child<QLineEdit>(&dialog, "outputFolder")->text(),
+             QString::fromStdString(ws.output_folder()));
+  }
+
+  void SameColorsCopiesTheChangedGroup() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kTextSettingsPage);
+    auto* page = qobject_cast<TextSettingsPage*>(dialog.page(kTextSettingsPage));
+    QVERIFY(page);
+    auto choose = [&](int group, int index, uint32_t color) {
+      ColorButton* button = page->color(group, index).button();
+      button->SetColor(color);
+      emit button->colorChosen(color);
+    };
+    // Unticked, groups are independent.
+    const uint32_t image_link = page->color(1, kLinkColor).value();
+    choose(0, kLinkColor, 0x0000FF);
+    QCOMPARE(page->color(1, kLinkColor).value(), image_link);
+    Child<QCheckBox>(&dialog, "sameColors")->setChecked(true);
+    choose(0, kLinkColor, 0x00FF00);
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(page->color(1, i).value(), page->color(0, i).value());
+    }
+    choose(1, kTextColor, 0x123456);
+    QCOMPARE(page->color(0, kTextColor).value(), 0x123456u);
+    dialog.StoreAll();
+    for (int i = 0; i < 4; ++i) {
+      QCOMPARE(TextOf(f.doc().workspace().advanced().image_colors[i]),
+               TextOf(f.doc().workspace().advanced().index_colors[i]));
+    }
+    // "Default Page Colors" disables all eight buttons.
+    Child<QCheckBox>(&dialog, "defaultColors")->setChecked(true);
+    QVERIFY(!page->color(0, kTextColor).button()->isEnabled());
+    QVERIFY(!page->color(1, kActiveLinkColor).button()->isEnabled());
+  }
+
+  void FileNamesShowTheirLiveExample() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    SetText(f.doc().workspace().advanced().thumbnails.suffix, "_s");
+    SetText(f.doc().workspace().advanced().page_extension, "");
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kFileNamesPage);
+    QCOMPARE(Child<QLabel>(&dialog, "thumbnailExample")->text(), QString("example_s.jpg"));
+    QTest::keyClicks(Child<QLineEdit>(&dialog, "imagePrefix"), "big_");
+    QCOMPARE(Child<QLabel>(&dialog, "imageExample")->text().left(11), QString("big_example"));
+    QVERIFY(Child<QLabel>(&dialog, "imageExample")->text().endsWith(".jpg"));
+    // The empty extension shows as "htm" and stays empty when stored.
+    QCOMPARE(Child<QLineEdit>(&dialog, "pageExtension")->text(), QString("htm"));
+    dialog.StoreAll();
+    QCOMPARE(TextOf(f.doc().workspace().advanced().page_extension), std::string_view(""));
+  }
+
+  void OverlaysPageHostsTheWidgetItIsGiven() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedOptionsHooks hooks;
+    hooks.make_overlay_page = [](QWidget* parent) {
+      auto* label = new QLabel("overlay editor", parent);
+      label->setObjectName("overlayEditor");
+      return label;
+    };
+    AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kOverlaysPage);
+    dialog.show();
+    QLabel* hosted = Child<QLabel>(&dialog, "overlayEditor");
+    QVERIFY(hosted && hosted->isVisible());
+    QVERIFY(dialog.page(kOverlaysPage)->isAncestorOf(hosted));
+  }
+};
+
+}  // namespace tamo
+
+QTEST_MAIN(tamo::AdvancedOptionsTest)
+#include "advanced_options_test.moc"
