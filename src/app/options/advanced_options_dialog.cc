@@ -10,9 +10,11 @@
 #include <QVBoxLayout>
 
 #include "app/options/autorun_page.h"
+#include "app/options/background_page.h"
 #include "app/options/file_names_page.h"
 #include "app/options/folders_page.h"
 #include "app/options/general_page.h"
+#include "app/options/html_templates_page.h"
 #include "app/options/index_table_page.h"
 #include "app/options/slide_show_page.h"
 #include "app/options/text_settings_page.h"
@@ -38,6 +40,10 @@ OptionsPage* MakePage(int index, OptionsContext& context, const AdvancedOptionsH
       return new GeneralPage(context, parent);
     case kIndexTablePage:
       return new IndexTablePage(context, parent);
+    case kBackgroundPage:
+      return new BackgroundPage(context, parent);
+    case kHtmlTemplatesPage:
+      return new HtmlTemplatesPage(context, parent);
     case kThumbnailLinksPage:
       return new ThumbnailLinksPage(context, parent);
     case kTextSettingsPage:

@@ -10,8 +10,11 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <cstring>
+#include <filesystem>
 
 #include "app/options/advanced_options_dialog.h"
+#include "app/options/background_page.h"
+#include "app/options/html_templates_page.h"
 #include "app/options/text_settings_page.h"
 #include "dialog_fixture.h"
 #include "document/fixed_text.h"
@@ -53,6 +56,11 @@ AdvancedSettings Edited(AdvancedSettings a) {
   a.slide_show.loop = a.slide_show.loop ? 0 : 1;
   SetText(a.slide_show.page_file, "show.htm");
   a.autorun = kAutorunFirstImagePage;
+  SetText(a.background_image, "/photos/paper.png");
+  a.use_background_image = a.use_background_image ? 0 : 1;
+  a.use_table_color = a.use_table_color ? 0 : 1;
+  SetText(a.page_color, "#0a0b0c");
+  SetText(a.item_template, "/work/templates/my_item.htm");
   const char* folders[] = {"pics", "thumbs/small", "pages", "gfx"};
   for (int role = 0; role < 4; ++role) {
     SetText(a.folder_names[role], folders[role]);
@@ -312,6 +320,71 @@ class AdvancedOptionsTest : public QObject {
     QCOMPARE(Child<QLineEdit>(&dialog, "pageExtension")->text(), QString("htm"));
     dialog.StoreAll();
     QCOMPARE(TextOf(f.doc().workspace().advanced().page_extension), std::string_view(""));
+  }
+
+  void TemplatePathsShowDefaultOrTheirFileName() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedSettings& a = f.doc().workspace().advanced();
+    const std::string default_image(TextOf(a.image_template));
+    SetText(a.item_template, "/somewhere/own_item.htm");
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kHtmlTemplatesPage);
+    auto* page = qobject_cast<HtmlTemplatesPage*>(dialog.page(kHtmlTemplatesPage));
+    QVERIFY(page);
+    QCOMPARE(page->edit(HtmlTemplatesPage::kIndexRow)->text(), QString("DEFAULT"));
+    QVERIFY(!page->default_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
+    QCOMPARE(page->edit(HtmlTemplatesPage::kThumbnailRow)->text(), QString("own_item.htm"));
+    QVERIFY(page->default_button(HtmlTemplatesPage::kThumbnailRow)->isEnabled());
+    // A path beside the default one with another name is not the default.
+    page->ChoosePath(HtmlTemplatesPage::kImageRow, default_image + ".bak");
+    QCOMPARE(
+        page->edit(HtmlTemplatesPage::kImageRow)->text(),
+        QString::fromStdString(std::filesystem::path(default_image).filename().string() + ".bak"));
+    page->default_button(HtmlTemplatesPage::kThumbnailRow)->Click();
+    QCOMPARE(page->edit(HtmlTemplatesPage::kThumbnailRow)->text(), QString("DEFAULT"));
+    QVERIFY(!page->default_button(HtmlTemplatesPage::kThumbnailRow)->isEnabled());
+    dialog.StoreAll();
+    QCOMPARE(TextOf(a.image_template), std::string_view(default_image + ".bak"));
+    QCOMPARE(TextOf(a.item_template),
+             TextOf(FactoryAdvancedSettings(f.doc().installation_folder()).item_template));
+  }
+
+  void ChoosingABackgroundImageTicksBothBoxes() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedSettings& a = f.doc().workspace().advanced();
+    a.use_background_image = 0;
+    a.use_table_color = 1;
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kBackgroundPage);
+    dialog.show();
+    auto* page = qobject_cast<BackgroundPage*>(dialog.page(kBackgroundPage));
+    QVERIFY(page);
+    ColorButton* color = Child<ColorButton>(&dialog, "pageColor");
+    QVERIFY(color->isEnabled());  // separate colour, no image
+    QCOMPARE(page->preview().size(), QSize(128, 128));
+    page->ChooseImage(f.Path("paper.png"));
+    QVERIFY(Child<QCheckBox>(&dialog, "useBackgroundImage")->isChecked());
+    QVERIFY(Child<QCheckBox>(&dialog, "separateColor")->isChecked());
+    QVERIFY(!color->isEnabled());
+    QCOMPARE(Child<QLineEdit>(&dialog, "backgroundImage")->text(), QString("paper.png"));
+    test::SaveScreenshot(&dialog, "advanced_options_background_image");
+    dialog.StoreAll();
+    QCOMPARE(TextOf(a.background_image), std::string_view(f.Path("paper.png")));
+    QCOMPARE(a.use_background_image, 1);
+    // Ticking "Use Background Image" with no image chosen opens the browser instead.
+    SetText(a.background_image, "");
+    a.use_background_image = 0;
+    AdvancedOptionsDialog again(f.doc(), {}, nullptr, kBackgroundPage);
+    again.show();
+    bool browsed = false;
+    test::OnWindow("backgroundBrowser", [&](QWidget* browser) {
+      browsed = true;
+      test::SaveScreenshot(browser, "advanced_options_background_browser");
+    });
+    QCheckBox* use = Child<QCheckBox>(&again, "useBackgroundImage");
+    QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(4, use->height() / 2));
+    QVERIFY(browsed);
+    QVERIFY(!use->isChecked());  // the browser was cancelled
   }
 
   void OverlaysPageHostsTheWidgetItIsGiven() {

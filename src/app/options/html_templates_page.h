@@ -1,0 +1,47 @@
+// The "HTML Templates" page: the index page, image page and thumbnail templates, each shown as
+// "DEFAULT" or by its file name, with "...", "Edit" and "Default". User interface thread.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "app/options/options_page.h"
+
+class QPushButton;
+
+namespace tamo {
+
+class TButton;
+
+class HtmlTemplatesPage : public OptionsPage {
+  Q_OBJECT
+
+ public:
+  enum Row : int { kIndexRow = 0, kImageRow = 1, kThumbnailRow = 2 };
+
+  HtmlTemplatesPage(OptionsContext& context, QWidget* parent = nullptr);
+  void Initialise() override;
+  void Store() override;
+
+  // What choosing `path` in the browser of `row` does.
+  void ChoosePath(int row, const std::string& path);
+  const std::string& path(int row) const { return rows_[static_cast<size_t>(row)].path; }
+  QLineEdit* edit(int row) const { return rows_[static_cast<size_t>(row)].edit; }
+  TButton* default_button(int row) const { return rows_[static_cast<size_t>(row)].reset; }
+
+ private:
+  struct TemplateRow {
+    QLineEdit* edit = nullptr;
+    TButton* edit_button = nullptr;
+    TButton* reset = nullptr;
+    std::string path;
+    std::string default_path;
+  };
+  void Show(int row);
+  void Browse(int row);
+
+  OptionsContext& context_;
+  std::array<TemplateRow, 3> rows_;
+};
+
+}  // namespace tamo
