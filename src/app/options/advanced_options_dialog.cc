@@ -13,6 +13,7 @@
 #include "app/options/background_page.h"
 #include "app/options/file_names_page.h"
 #include "app/options/folders_page.h"
+#include "app/options/ftp_settings_page.h"
 #include "app/options/general_page.h"
 #include "app/options/html_templates_page.h"
 #include "app/options/index_table_page.h"
@@ -54,6 +55,8 @@ OptionsPage* MakePage(int index, OptionsContext& context, const AdvancedOptionsH
       return new SlideShowPage(context, parent);
     case kAutoRunPage:
       return new AutoRunPage(context, parent);
+    case kFtpSettingsPage:
+      return new FtpSettingsPage(context, parent);
     case kFoldersPage:
       return new FoldersPage(context, parent);
     case kOverlaysPage: {

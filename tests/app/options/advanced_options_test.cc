@@ -19,6 +19,7 @@
 #include "dialog_fixture.h"
 #include "document/fixed_text.h"
 #include "document/storage/gallery_document.h"
+#include "publish/ftp_settings.h"
 #include "tests/ui/screenshot.h"
 #include "ui/color_button.h"
 #include "ui/tbutton.h"
@@ -385,6 +386,41 @@ class AdvancedOptionsTest : public QObject {
     QTest::mouseClick(use, Qt::LeftButton, {}, QPoint(4, use->height() / 2));
     QVERIFY(browsed);
     QVERIFY(!use->isChecked());  // the browser was cancelled
+  }
+
+  void FtpSettingsAreNormalisedAndStoredOnlyWhenChanged() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    FtpSettings& ftp = f.doc().ftp();
+    SetText(ftp.server, "host.example");
+    SetText(ftp.remote_directory, "www/gallery");
+    f.doc().workspace().flags().workspace_modified = false;
+    {
+      // Nothing changed: the record and the workspace stay as they were (port 0 shows as 21).
+      AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kFtpSettingsPage);
+      QCOMPARE(Child<QSpinBox>(&dialog, "ftpPort")->value(), 21);
+      QVERIFY(Child<QLineEdit>(&dialog, "ftpPassword")->echoMode() == QLineEdit::Password);
+      QVERIFY(!Child<QCheckBox>(&dialog, "ftpDeleteAborted")->isVisibleTo(&dialog));
+      dialog.StoreAll();
+      QVERIFY(!f.doc().workspace().flags().workspace_modified);
+      QCOMPARE(ftp.port, uint16_t{0});
+      // Only passive mode changes: that is a change.
+      Child<QCheckBox>(&dialog, "ftpPassive")->setChecked(true);
+      dialog.StoreAll();
+      QVERIFY(f.doc().workspace().flags().workspace_modified);
+      QVERIFY(ftp.flags & kFtpPassive);
+    }
+    // A typed server and directory lose "ftp://", backslashes and outer slashes.
+    SetText(ftp.server, " ftp://Host/ ");
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kFtpSettingsPage);
+    QCOMPARE(Child<QLineEdit>(&dialog, "ftpServer")->text(), QString("Host"));
+    Child<QLineEdit>(&dialog, "ftpDirectory")->setText("\\pub\\photos\\");
+    Child<QLineEdit>(&dialog, "ftpPassword")->setText("secret");
+    dialog.StoreAll();
+    QCOMPARE(FieldText(ftp.server), std::string_view("Host"));
+    QCOMPARE(FieldText(ftp.remote_directory), std::string_view("pub/photos"));
+    QCOMPARE(UnscrambledPassword(ftp), std::string("secret"));
+    test::SaveScreenshot(&dialog, "advanced_options_ftp");
   }
 
   void OverlaysPageHostsTheWidgetItIsGiven() {
