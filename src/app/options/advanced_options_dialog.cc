@@ -19,6 +19,7 @@
 #include "app/options/index_table_page.h"
 #include "app/options/slide_show_page.h"
 #include "app/options/text_settings_page.h"
+#include "app/options/text_template_page.h"
 #include "app/options/thumbnail_links_page.h"
 #include "document/storage/gallery_document.h"
 #include "platform/help_topics.h"
@@ -49,6 +50,11 @@ OptionsPage* MakePage(int index, OptionsContext& context, const AdvancedOptionsH
       return new ThumbnailLinksPage(context, parent);
     case kTextSettingsPage:
       return new TextSettingsPage(context, parent);
+    case kTitleTemplatePage:
+    case kThumbnailTemplatePage:
+    case kImageTextTemplatePage:
+    case kImageTitleTemplatePage:
+      return new TextTemplatePage(context, index - kTitleTemplatePage, hooks.insert_tag, parent);
     case kFileNamesPage:
       return new FileNamesPage(context, parent);
     case kSlideShowPage:

@@ -13,6 +13,7 @@
 #include "document/advanced_settings.h"
 
 class QLabel;
+class QLineEdit;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -27,6 +28,9 @@ struct AdvancedOptionsHooks {
   // Makes the widget of the "Overlays" page (the overlay editor); may be empty, and then the
   // page stays blank. A widget that is an OptionsPage is initialised and stored with the rest.
   std::function<QWidget*(QWidget* parent)> make_overlay_page;
+  // The tag menu of the text template pages ("Insert Tag"); may be empty, and then the button
+  // is disabled.
+  std::function<void(QLineEdit* edit, QWidget* anchor)> insert_tag;
 };
 
 class AdvancedOptionsDialog : public QDialog {

@@ -3,6 +3,7 @@
 // Cancel, and the rules of the Folders, Text Settings, File Names and General pages.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include "app/options/background_page.h"
 #include "app/options/html_templates_page.h"
 #include "app/options/text_settings_page.h"
+#include "app/options/text_template_page.h"
 #include "dialog_fixture.h"
 #include "document/fixed_text.h"
 #include "document/storage/gallery_document.h"
@@ -57,6 +59,20 @@ AdvancedSettings Edited(AdvancedSettings a) {
   a.slide_show.loop = a.slide_show.loop ? 0 : 1;
   SetText(a.slide_show.page_file, "show.htm");
   a.autorun = kAutorunFirstImagePage;
+  for (int n = 0; n < 4; ++n) {
+    TextTemplate& t = a.text_templates[n];
+    SetText(t.text, "<%T> template " + std::to_string(n));
+    t.italic = t.italic ? 0 : 1;
+    t.bold = t.bold ? 0 : 1;
+    SetText(t.color, "#3" + std::to_string(n) + "4e5f");
+    a.font_size_index[n] = 5 + 4 * n;  // 5, 9, 13, 17
+  }
+  SetText(a.font_faces[kTitleFace], "Courier New, Courier, mono");
+  SetText(a.font_faces[kThumbnailCaptionFace], "Fira Sans");  // a free face
+  SetText(a.font_faces[kImageCaptionFace], "");
+  SetText(a.font_faces[kImagePageTitleFace], "Default");  // free, though it reads like choice 0
+  SetText(a.thumbnail_alt, "thumb alt");
+  SetText(a.image_alt, "image alt");
   SetText(a.background_image, "/photos/paper.png");
   a.use_background_image = a.use_background_image ? 0 : 1;
   a.use_table_color = a.use_table_color ? 0 : 1;
@@ -421,6 +437,43 @@ class AdvancedOptionsTest : public QObject {
     QCOMPARE(FieldText(ftp.remote_directory), std::string_view("pub/photos"));
     QCOMPARE(UnscrambledPassword(ftp), std::string("secret"));
     test::SaveScreenshot(&dialog, "advanced_options_ftp");
+  }
+
+  void TextTemplatePagesOfferTheirChoices() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedSettings& a = f.doc().workspace().advanced();
+    SetText(a.font_faces[kImageCaptionFace], "");
+    QStringList tagged;
+    AdvancedOptionsHooks hooks;
+    hooks.insert_tag = [&](QLineEdit* edit, QWidget*) {
+      edit->insert("<%N>");
+      tagged << edit->text();
+    };
+    AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kImageTextTemplatePage);
+    auto* page = qobject_cast<TextTemplatePage*>(dialog.page(kImageTextTemplatePage));
+    QVERIFY(page);
+    const QStringList sizes = FontSizeChoices();
+    QCOMPARE(sizes.size(), kFontSizeChoiceCount);
+    QCOMPARE(sizes.mid(0, 2), (QStringList{"None", "1"}));
+    QCOMPARE(sizes.mid(7, 3), (QStringList{"7", "+1", "+2"}));
+    QCOMPARE(sizes.back(), QString("-7"));
+    QCOMPARE(page->font_face()->count(), 7);  // no free face on this page
+    QVERIFY(page->findChild<QLineEdit*>("altText"));
+    QVERIFY(!dialog.page(kTitleTemplatePage)->findChild<QLineEdit*>("altText"));
+    // A typed face is stored as typed; the tag menu inserts at the caret.
+    page->font_face()->setEditText("Fira Sans");
+    QLineEdit* text = page->findChild<QLineEdit*>("templateText");
+    text->setText("ab");
+    text->setCursorPosition(1);
+    page->findChild<TButton*>("insertTag")->Click();
+    QCOMPARE(tagged, QStringList{"a<%N>b"});
+    dialog.StoreAll();
+    QCOMPARE(TextOf(a.font_faces[kImageCaptionFace]), std::string_view("Fira Sans"));
+    QCOMPARE(TextOf(a.text_templates[kImageCaption].text), std::string_view("a<%N>b"));
+    // Without a tag menu the button is disabled.
+    AdvancedOptionsDialog plain(f.doc(), {}, nullptr, kTitleTemplatePage);
+    QVERIFY(!plain.page(kTitleTemplatePage)->findChild<TButton*>("insertTag")->isEnabled());
   }
 
   void OverlaysPageHostsTheWidgetItIsGiven() {
