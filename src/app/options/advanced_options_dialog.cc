@@ -224,4 +224,8 @@ void ShowAdvancedSettings(QWidget* owner, GalleryDocument& doc, AdvancedOptionsH
   dialog.exec();
 }
 
+void OpenOptionsPage(QWidget* owner, GalleryDocument& doc, AdvancedOptionsHooks hooks) {
+  ShowAdvancedSettings(owner, doc, std::move(hooks), kThumbnailLinksPage);
+}
+
 }  // namespace tamo

@@ -75,8 +75,12 @@ class AdvancedOptionsDialog : public QDialog {
   int current_ = -1;
 };
 
-// Shows the dialog over `owner` and returns when it is closed. `page` as above.
+// Shows the dialog over `owner` and returns when it is closed. `page` as above: F9 opens it
+// at the page shown last.
 void ShowAdvancedSettings(QWidget* owner, GalleryDocument& doc, AdvancedOptionsHooks hooks = {},
                           int page = -1);
+
+// OpenOptionsPage: the dialog opened at "Thumbnail Links".
+void OpenOptionsPage(QWidget* owner, GalleryDocument& doc, AdvancedOptionsHooks hooks = {});
 
 }  // namespace tamo

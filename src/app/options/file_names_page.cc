@@ -49,8 +49,9 @@ FileNamesPage::FileNamesPage(OptionsContext& context, QWidget* parent)
   add_row(0, "Image  file names", image_prefix_, image_suffix_, image_example_);
   add_row(2, "Thumbnail  file names", thumb_prefix_, thumb_suffix_, thumbnail_example_);
   grid->addWidget(new QLabel("Image  page file names", this), 4, 0, 1, 4);
-  auto* page_name = new QLineEdit("<ImageFileName>.", this);
-  page_name->setReadOnly(true);
+  auto* page_name = new QLabel("<ImageFileName>.", this);
+  page_name->setTextFormat(Qt::PlainText);
+  page_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   extension_ = MakeEdit("pageExtension", 31, this);
   grid->addWidget(page_name, 5, 0);
   grid->addWidget(extension_, 5, 1);
