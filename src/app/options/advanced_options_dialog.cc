@@ -45,7 +45,7 @@ OptionsPage* MakePage(int index, OptionsContext& context, const AdvancedOptionsH
     case kBackgroundPage:
       return new BackgroundPage(context, parent);
     case kHtmlTemplatesPage:
-      return new HtmlTemplatesPage(context, parent);
+      return new HtmlTemplatesPage(context, hooks.edit_template, parent);
     case kThumbnailLinksPage:
       return new ThumbnailLinksPage(context, parent);
     case kTextSettingsPage:

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "app/options/options_page.h"
 #include "document/advanced_settings.h"
@@ -31,6 +32,11 @@ struct AdvancedOptionsHooks {
   // The tag menu of the text template pages ("Insert Tag"); may be empty, and then the button
   // is disabled.
   std::function<void(QLineEdit* edit, QWidget* anchor)> insert_tag;
+  // The template editor of the "Edit" buttons: opened on a path, told whether it is the
+  // installation's default file, and answering the path it ends with. May be empty, and then
+  // the buttons are disabled.
+  std::function<std::string(const std::string& path, bool is_default, QWidget* owner)>
+      edit_template;
 };
 
 class AdvancedOptionsDialog : public QDialog {

@@ -28,8 +28,9 @@ TemplatePath& TemplateField(AdvancedSettings& a, int row) {
 
 }  // namespace
 
-HtmlTemplatesPage::HtmlTemplatesPage(OptionsContext& context, QWidget* parent)
-    : OptionsPage(parent), context_(context) {
+HtmlTemplatesPage::HtmlTemplatesPage(OptionsContext& context, EditTemplateFn edit_template,
+                                     QWidget* parent)
+    : OptionsPage(parent), context_(context), edit_template_(std::move(edit_template)) {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   const char* titles[] = {"Index page template", "Image page template", "Thumbnail template"};
@@ -42,14 +43,20 @@ HtmlTemplatesPage::HtmlTemplatesPage(OptionsContext& context, QWidget* parent)
     r.edit->setReadOnly(true);
     auto* browse = MakeDialogButton("...", 0, name + "Browse", this);
     r.edit_button = MakeDialogButton("Edit", 0, name + "Edit", this);
-    // The template editor joins here; until then there is nothing to open.
-    r.edit_button->setEnabled(false);
+    r.edit_button->setEnabled(static_cast<bool>(edit_template_));
     r.reset = MakeDialogButton("Default", 0, name + "Default", this);
     grid->addWidget(r.edit, row * 2 + 1, 0);
     grid->addWidget(browse, row * 2 + 1, 1);
     grid->addWidget(r.edit_button, row * 2 + 1, 2);
     grid->addWidget(r.reset, row * 2 + 1, 3);
     connect(browse, &TButton::activated, this, [this, row] { Browse(row); });
+    connect(r.edit_button, &TButton::activated, this, [this, row] {
+      const TemplateRow& edited = rows_[static_cast<size_t>(row)];
+      if (!edit_template_) return;
+      const std::string ended =
+          edit_template_(edited.path, edited.path == edited.default_path, this);
+      if (!ended.empty()) ChoosePath(row, ended);
+    });
     connect(r.reset, &TButton::activated, this,
             [this, row] { ChoosePath(row, rows_[static_cast<size_t>(row)].default_path); });
   }

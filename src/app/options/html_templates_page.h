@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "app/options/options_page.h"
@@ -13,13 +14,20 @@ namespace tamo {
 
 class TButton;
 
+// Opens the template editor on `path` (`is_default`: the installation's own file, which it must
+// not overwrite) and returns the path the editor ends with.
+using EditTemplateFn =
+    std::function<std::string(const std::string& path, bool is_default, QWidget* owner)>;
+
 class HtmlTemplatesPage : public OptionsPage {
   Q_OBJECT
 
  public:
   enum Row : int { kIndexRow = 0, kImageRow = 1, kThumbnailRow = 2 };
 
-  HtmlTemplatesPage(OptionsContext& context, QWidget* parent = nullptr);
+  // Without `edit_template` the "Edit" buttons are disabled.
+  HtmlTemplatesPage(OptionsContext& context, EditTemplateFn edit_template,
+                    QWidget* parent = nullptr);
   void Initialise() override;
   void Store() override;
 
@@ -28,6 +36,7 @@ class HtmlTemplatesPage : public OptionsPage {
   const std::string& path(int row) const { return rows_[static_cast<size_t>(row)].path; }
   QLineEdit* edit(int row) const { return rows_[static_cast<size_t>(row)].edit; }
   TButton* default_button(int row) const { return rows_[static_cast<size_t>(row)].reset; }
+  TButton* edit_button(int row) const { return rows_[static_cast<size_t>(row)].edit_button; }
 
  private:
   struct TemplateRow {
@@ -41,6 +50,7 @@ class HtmlTemplatesPage : public OptionsPage {
   void Browse(int row);
 
   OptionsContext& context_;
+  EditTemplateFn edit_template_;
   std::array<TemplateRow, 3> rows_;
 };
 

@@ -345,9 +345,23 @@ class AdvancedOptionsTest : public QObject {
     AdvancedSettings& a = f.doc().workspace().advanced();
     const std::string default_image(TextOf(a.image_template));
     SetText(a.item_template, "/somewhere/own_item.htm");
-    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kHtmlTemplatesPage);
+    std::vector<std::pair<std::string, bool>> edited;
+    AdvancedOptionsHooks hooks;
+    hooks.edit_template = [&](const std::string& path, bool is_default, QWidget*) {
+      edited.emplace_back(path, is_default);
+      return f.Path("saved_as.htm");
+    };
+    AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kHtmlTemplatesPage);
     auto* page = qobject_cast<HtmlTemplatesPage*>(dialog.page(kHtmlTemplatesPage));
     QVERIFY(page);
+    // "Edit" tells the editor whether the file is the default one and takes back its path.
+    page->edit_button(HtmlTemplatesPage::kIndexRow)->Click();
+    QCOMPARE(edited.size(), size_t{1});
+    QCOMPARE(edited[0].first, std::string(TextOf(a.index_template)));
+    QVERIFY(edited[0].second);
+    QCOMPARE(page->edit(HtmlTemplatesPage::kIndexRow)->text(), QString("saved_as.htm"));
+    QVERIFY(page->default_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
+    page->default_button(HtmlTemplatesPage::kIndexRow)->Click();
     QCOMPARE(page->edit(HtmlTemplatesPage::kIndexRow)->text(), QString("DEFAULT"));
     QVERIFY(!page->default_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
     QCOMPARE(page->edit(HtmlTemplatesPage::kThumbnailRow)->text(), QString("own_item.htm"));
@@ -364,6 +378,9 @@ class AdvancedOptionsTest : public QObject {
     QCOMPARE(TextOf(a.image_template), std::string_view(default_image + ".bak"));
     QCOMPARE(TextOf(a.item_template),
              TextOf(FactoryAdvancedSettings(f.doc().installation_folder()).item_template));
+    AdvancedOptionsDialog plain(f.doc(), {}, nullptr, kHtmlTemplatesPage);
+    auto* plain_page = qobject_cast<HtmlTemplatesPage*>(plain.page(kHtmlTemplatesPage));
+    QVERIFY(!plain_page->edit_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
   }
 
   void ChoosingABackgroundImageTicksBothBoxes() {
