@@ -147,13 +147,13 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(GalleryDocument& doc, AdvancedOptio
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  auto* ok = MakeDialogButton("OK", kIdOk, "ok", this);
+  auto* ok = MakePageButton("OK", kIdOk, "ok", this);
   ok->SetTip("Save Advanced Settings");
-  auto* cancel = MakeDialogButton("Cancel", kIdCancel, "cancel", this);
+  auto* cancel = MakePageButton("Cancel", kIdCancel, "cancel", this);
   cancel->SetTip("Close Dialog w/o Changes");
-  auto* apply = MakeDialogButton("Apply", 0, "apply", this);
+  auto* apply = MakePageButton("Apply", 0, "apply", this);
   apply->SetTip("Apply settings");
-  auto* help = MakeDialogButton("Help", kIdHelp, "help", this);
+  auto* help = MakePageButton("Help", kIdHelp, "help", this);
   help->SetTip("Show Help Page for this Dialog");
   for (TButton* b : {ok, cancel, apply, help}) buttons->addWidget(b);
   layout->addLayout(buttons);

@@ -59,7 +59,7 @@ BackgroundPage::BackgroundPage(OptionsContext& context, QWidget* parent)
   auto* row = new QHBoxLayout;
   image_name_ = MakeEdit("backgroundImage", 259, this);
   image_name_->setReadOnly(true);
-  auto* browse = MakeDialogButton("...", 0, "browseBackground", this);
+  auto* browse = MakePageButton("...", 0, "browseBackground", this);
   row->addWidget(image_name_, 1);
   row->addWidget(browse);
   layout->addLayout(row);

@@ -44,7 +44,7 @@ GeneralPage::GeneralPage(OptionsContext& context, QWidget* parent)
   show_style_ = MakeCheck("Show Style dialog on startup", "showStyle", this);
   for (QCheckBox* box : {open_last_, preload_visible_, show_style_}) layout->addWidget(box);
   layout->addStretch();
-  auto* help = MakeDialogButton("Help", kIdHelp, "prefsHelp", this);
+  auto* help = MakePageButton("Help", kIdHelp, "prefsHelp", this);
   connect(help, &TButton::activated, this, [this] {
     QDesktopServices::openUrl(
         QUrl(FromUtf8(HelpTopicUrl(context_.doc.installation_folder(), "prefs.htm"))));

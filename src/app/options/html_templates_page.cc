@@ -41,10 +41,10 @@ HtmlTemplatesPage::HtmlTemplatesPage(OptionsContext& context, EditTemplateFn edi
     grid->addWidget(new QLabel(titles[row], this), row * 2, 0, 1, 4);
     r.edit = MakeEdit(name, 259, this);
     r.edit->setReadOnly(true);
-    auto* browse = MakeDialogButton("...", 0, name + "Browse", this);
-    r.edit_button = MakeDialogButton("Edit", 0, name + "Edit", this);
+    auto* browse = MakePageButton("...", 0, name + "Browse", this);
+    r.edit_button = MakePageButton("Edit", 0, name + "Edit", this);
     r.edit_button->setEnabled(static_cast<bool>(edit_template_));
-    r.reset = MakeDialogButton("Default", 0, name + "Default", this);
+    r.reset = MakePageButton("Default", 0, name + "Default", this);
     grid->addWidget(r.edit, row * 2 + 1, 0);
     grid->addWidget(browse, row * 2 + 1, 1);
     grid->addWidget(r.edit_button, row * 2 + 1, 2);

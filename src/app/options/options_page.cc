@@ -8,10 +8,17 @@
 
 #include "document/html_color.h"
 #include "ui/color_button.h"
+#include "ui/tbutton.h"
 
 namespace tamo {
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {}
+
+TButton* MakePageButton(const QString& text, int id, const QString& name, QWidget* parent) {
+  TButton* button = MakeDialogButton(text, id, name, parent);
+  button->setMinimumSize(button->sizeHint());
+  return button;
+}
 
 QLineEdit* MakeEdit(const QString& name, int max_chars, QWidget* parent) {
   auto* edit = new QLineEdit(parent);

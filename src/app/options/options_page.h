@@ -23,6 +23,7 @@ class QLineEdit;
 namespace tamo {
 
 class ColorButton;
+class TButton;
 class GalleryDocument;
 
 // What the pages work on.
@@ -42,6 +43,9 @@ class OptionsPage : public QWidget {
   // Controls -> settings.
   virtual void Store() {}
 };
+
+// A dialog button that keeps at least the size of its text when the window is tight.
+TButton* MakePageButton(const QString& text, int id, const QString& name, QWidget* parent);
 
 // A line edit named `name` that takes at most `max_chars` characters.
 QLineEdit* MakeEdit(const QString& name, int max_chars, QWidget* parent);

@@ -52,7 +52,7 @@ TextTemplatePage::TextTemplatePage(OptionsContext& context, int index, InsertTag
   auto* text_group = new QGroupBox("Text template", this);
   auto* text_row = new QHBoxLayout(text_group);
   text_ = MakeEdit("templateText", 127, text_group);
-  insert_ = MakeDialogButton("Insert Tag", 0, "insertTag", text_group);
+  insert_ = MakePageButton("Insert Tag", 0, "insertTag", text_group);
   insert_->setEnabled(static_cast<bool>(insert_tag_));
   text_row->addWidget(text_, 1);
   text_row->addWidget(insert_);
