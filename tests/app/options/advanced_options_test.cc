@@ -4,12 +4,15 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <cstring>
 #include <filesystem>
 
@@ -102,6 +105,25 @@ T* Child(QWidget* dialog, const char* name) {
   if (child == nullptr) qWarning("no control %s", name);
   return child;
 }
+
+// Catches the help pages the dialog opens instead of starting a browser.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlCatcher() {
+    for (const char* scheme : {"file", "http", "https"}) {
+      QDesktopServices::setUrlHandler(scheme, this, "Open");
+    }
+  }
+  ~UrlCatcher() override {
+    for (const char* scheme : {"file", "http", "https"}) QDesktopServices::unsetUrlHandler(scheme);
+  }
+  QList<QUrl> urls;
+
+ public slots:
+  void Open(const QUrl& url) { urls << url; }
+};
 
 }  // namespace
 
@@ -491,6 +513,25 @@ class AdvancedOptionsTest : public QObject {
     // Without a tag menu the button is disabled.
     AdvancedOptionsDialog plain(f.doc(), {}, nullptr, kTitleTemplatePage);
     QVERIFY(!plain.page(kTitleTemplatePage)->findChild<TButton*>("insertTag")->isEnabled());
+  }
+
+  void HelpOpensThePageOfTheTopicShown() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    UrlCatcher catcher;
+    AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kFoldersPage);
+    Child<TButton>(&dialog, "help")->Click();
+    dialog.ShowPage(kSlideShowPage);
+    Child<TButton>(&dialog, "help")->Click();
+    Child<TButton>(&dialog, "prefsHelp")->Click();
+    QCOMPARE(catcher.urls.size(), 3);
+    QVERIFY2(catcher.urls[0].toString().endsWith("adv_sett.htm#Folders"),
+             qPrintable(catcher.urls[0].toString()));
+    QVERIFY(catcher.urls[1].toString().endsWith("sshow.htm"));
+    QVERIFY(catcher.urls[2].toString().endsWith("prefs.htm"));
+    // The topics are pages of our own help.
+    for (const QUrl& url : catcher.urls)
+      QVERIFY2(QFile::exists(url.toLocalFile()), qPrintable(url.toString()));
   }
 
   void OverlaysPageHostsTheWidgetItIsGiven() {
