@@ -35,6 +35,25 @@ QString Text(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The frame of a page made elsewhere.
+class HostPage : public OptionsPage {
+ public:
+  explicit HostPage(QWidget* parent) : OptionsPage(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  void Host(HostedPage hosted) {
+    store_ = std::move(hosted.store);
+    if (hosted.widget != nullptr) layout()->addWidget(hosted.widget);
+  }
+  void Store() override {
+    if (store_) store_();
+  }
+
+ private:
+  std::function<void()> store_;
+};
+
 OptionsPage* MakePage(int index, OptionsContext& context, const AdvancedOptionsHooks& hooks,
                       QWidget* parent) {
   switch (index) {
@@ -67,12 +86,9 @@ OptionsPage* MakePage(int index, OptionsContext& context, const AdvancedOptionsH
       return new FoldersPage(context, parent);
     case kOverlaysPage: {
       if (!hooks.make_overlay_page) break;
-      QWidget* widget = hooks.make_overlay_page(parent);
-      if (auto* page = qobject_cast<OptionsPage*>(widget)) return page;
-      auto* host = new OptionsPage(parent);
-      auto* layout = new QVBoxLayout(host);
-      layout->setContentsMargins(0, 0, 0, 0);
-      if (widget) layout->addWidget(widget);
+      auto* host = new HostPage(parent);
+      HostedPage hosted = hooks.make_overlay_page(host);
+      host->Host(std::move(hosted));
       return host;
     }
     default:

@@ -23,12 +23,20 @@ namespace tamo {
 
 class TButton;
 
+// A page made elsewhere and shown in the dialog; `store` runs on OK and Apply (may be empty).
+struct HostedPage {
+  QWidget* widget = nullptr;
+  std::function<void()> store;
+};
+
 struct AdvancedOptionsHooks {
   // Wakes the picture loader; may be empty.
   std::function<void()> wake_loader;
-  // Makes the widget of the "Overlays" page (the overlay editor); may be empty, and then the
-  // page stays blank. A widget that is an OptionsPage is initialised and stored with the rest.
-  std::function<QWidget*(QWidget* parent)> make_overlay_page;
+  // Makes the widget of the "Overlays" page (the overlay editor) and says how it stores; may be
+  // empty, and then the page stays blank. For the overlay editor:
+  //   [&](QWidget* p) { auto* page = new OverlayEditorPage(doc, resampler, p);
+  //                     return HostedPage{page, [page] { page->Store(); }}; }
+  std::function<HostedPage(QWidget* parent)> make_overlay_page;
   // The tag menu of the text template pages ("Insert Tag"); may be empty, and then the button
   // is disabled.
   std::function<void(QLineEdit* edit, QWidget* anchor)> insert_tag;

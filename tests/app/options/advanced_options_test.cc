@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
@@ -24,6 +25,8 @@
 #include "dialog_fixture.h"
 #include "document/fixed_text.h"
 #include "document/storage/gallery_document.h"
+#include "editors/overlay/overlay_editor_page.h"
+#include "imaging/resize/resampler.h"
 #include "publish/ftp_settings.h"
 #include "tests/ui/screenshot.h"
 #include "ui/color_button.h"
@@ -515,6 +518,33 @@ class AdvancedOptionsTest : public QObject {
     QVERIFY(!plain.page(kTitleTemplatePage)->findChild<TButton*>("insertTag")->isEnabled());
   }
 
+  // The real overlay editor, hosted as the main window hosts it: Apply stores its objects into
+  // the document, Cancel afterwards keeps them.
+  void OverlayEditorIsStoredWithTheOtherPages() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    Result<std::unique_ptr<ResamplerLibrary>> resampler = ResamplerLibrary::Load();
+    QVERIFY(resampler.ok());
+    AdvancedOptionsHooks hooks;
+    OverlayEditorPage* editor = nullptr;
+    hooks.make_overlay_page = [&](QWidget* parent) {
+      editor = new OverlayEditorPage(f.doc(), **resampler, parent);
+      return HostedPage{editor, [e = editor] { e->Store(); }};
+    };
+    test::WhenShown([&] {
+      auto* dialog = test::WaitFor<AdvancedOptionsDialog>("advancedOptions");
+      QVERIFY(dialog && editor);
+      QTest::mouseClick(editor->add_text_button(), Qt::LeftButton);
+      test::SaveScreenshot(dialog, "advanced_options_overlays");
+      Child<TButton>(dialog, "apply")->Click();
+      QCOMPARE(f.doc().overlays().objects().size(), size_t{1});
+      QTest::mouseClick(editor->add_text_button(), Qt::LeftButton);
+      Child<TButton>(dialog, "cancel")->Click();
+    });
+    ShowAdvancedSettings(nullptr, f.doc(), std::move(hooks), kOverlaysPage);
+    QCOMPARE(f.doc().overlays().objects().size(), size_t{1});
+  }
+
   void HelpOpensThePageOfTheTopicShown() {
     test::DialogFixture f;
     QVERIFY(f.ok());
@@ -538,16 +568,21 @@ class AdvancedOptionsTest : public QObject {
     test::DialogFixture f;
     QVERIFY(f.ok());
     AdvancedOptionsHooks hooks;
-    hooks.make_overlay_page = [](QWidget* parent) {
+    int stores = 0;
+    hooks.make_overlay_page = [&](QWidget* parent) {
       auto* label = new QLabel("overlay editor", parent);
       label->setObjectName("overlayEditor");
-      return label;
+      return HostedPage{label, [&] { ++stores; }};
     };
     AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kOverlaysPage);
     dialog.show();
     QLabel* hosted = Child<QLabel>(&dialog, "overlayEditor");
     QVERIFY(hosted && hosted->isVisible());
     QVERIFY(dialog.page(kOverlaysPage)->isAncestorOf(hosted));
+    Child<TButton>(&dialog, "apply")->Click();
+    QCOMPARE(stores, 1);
+    Child<TButton>(&dialog, "cancel")->Click();
+    QCOMPARE(stores, 1);
   }
 };
 
