@@ -11,6 +11,7 @@
 
 #include "document/fixed_text.h"
 #include "generator/driver/build_request.h"
+#include "generator/driver/length_items.h"
 #include "metadata/picture_metadata.h"
 #include "platform/file_io.h"
 
@@ -89,27 +90,6 @@ std::string Unescape(std::string_view v) {
   return out;
 }
 
-// Items of the overlay text form: decimal length, ':', the bytes.
-void PutItem(std::string& out, std::string_view item) {
-  out += std::to_string(item.size());
-  out += ':';
-  out += item;
-}
-
-std::optional<std::string_view> TakeItem(std::string_view& in) {
-  size_t colon = in.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon > 9) return std::nullopt;
-  size_t size = 0;
-  for (char c : in.substr(0, colon)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    size = size * 10 + static_cast<size_t>(c - '0');
-  }
-  if (size > in.size() - colon - 1) return std::nullopt;
-  std::string_view item = in.substr(colon + 1, size);
-  in.remove_prefix(colon + 1 + size);
-  return item;
-}
-
 // A decimal number of 1 to `max_digits` digits and at most `max`.
 // Requires: `max_digits` digits fit in T.
 template <typename T = int>
@@ -125,7 +105,7 @@ std::optional<T> Decimal(std::string_view digits, size_t max_digits, T max) {
 }
 
 std::optional<int> TakeCount(std::string_view& in, int max) {
-  std::optional<std::string_view> item = TakeItem(in);
+  std::optional<std::string_view> item = TakeLengthItem(in);
   if (!item) return std::nullopt;
   return Decimal(*item, 6, max);
 }
@@ -142,12 +122,12 @@ std::string SaveOverlayTexts(const OverlayExpansionCache& cache, int overlay_cou
   int pictures = 0;
   while (!objects.empty() && cache.Entry(pictures, 0)) ++pictures;
   std::string out;
-  PutItem(out, std::to_string(pictures));
-  PutItem(out, std::to_string(objects.size()));
-  for (int o : objects) PutItem(out, std::to_string(o < 0 ? 0 : o));
+  PutLengthItem(out, std::to_string(pictures));
+  PutLengthItem(out, std::to_string(objects.size()));
+  for (int o : objects) PutLengthItem(out, std::to_string(o < 0 ? 0 : o));
   for (int p = 0; p < pictures; ++p) {
     for (int slot = 0; slot < static_cast<int>(objects.size()); ++slot) {
-      PutItem(out, *cache.Entry(p, slot));
+      PutLengthItem(out, *cache.Entry(p, slot));
     }
   }
   return out;
@@ -164,7 +144,7 @@ void LoadOverlayTexts(std::string_view saved, OverlayExpansionCache& cache) {
   }
   std::vector<std::string_view> texts;
   for (int64_t i = 0; i < int64_t{*pictures} * *slots; ++i) {
-    std::optional<std::string_view> t = TakeItem(saved);
+    std::optional<std::string_view> t = TakeLengthItem(saved);
     if (!t) return;
     texts.push_back(*t);
   }
@@ -323,9 +303,9 @@ std::string FormatMetadataList(const std::vector<std::shared_ptr<const MetadataT
   for (const std::shared_ptr<const MetadataTagValues>& v : list) {
     values.clear();
     if (v) {
-      for (const std::string& value : *v) PutItem(values, value);
+      for (const std::string& value : *v) PutLengthItem(values, value);
     }
-    PutItem(out, values);
+    PutLengthItem(out, values);
   }
   return out;
 }
@@ -334,7 +314,7 @@ std::string FormatMetadataList(const std::vector<std::shared_ptr<const MetadataT
 std::vector<std::shared_ptr<const MetadataTagValues>> ParseMetadataList(std::string_view text) {
   std::vector<std::shared_ptr<const MetadataTagValues>> out;
   while (!text.empty()) {
-    std::optional<std::string_view> entry = TakeItem(text);
+    std::optional<std::string_view> entry = TakeLengthItem(text);
     if (!entry) return {};
     if (entry->empty()) {
       out.emplace_back();
@@ -342,7 +322,7 @@ std::vector<std::shared_ptr<const MetadataTagValues>> ParseMetadataList(std::str
     }
     auto values = std::make_shared<MetadataTagValues>();
     for (std::string& value : *values) {
-      std::optional<std::string_view> item = TakeItem(*entry);
+      std::optional<std::string_view> item = TakeLengthItem(*entry);
       if (!item) return {};
       value = *item;
     }
@@ -356,7 +336,7 @@ std::vector<std::shared_ptr<const MetadataTagValues>> ParseMetadataList(std::str
 std::vector<std::string> ParseNameList(std::string_view text) {
   std::vector<std::string> out;
   while (!text.empty()) {
-    std::optional<std::string_view> item = TakeItem(text);
+    std::optional<std::string_view> item = TakeLengthItem(text);
     if (!item) return {};
     out.emplace_back(*item);
   }
@@ -527,7 +507,7 @@ Status WriteSnapshotFile(const std::string& path, const SnapshotFile& file) {
     out += "[written]\n";
     for (const auto& [gallery, names] : file.written) {
       std::string list;
-      for (const std::string& name : names) PutItem(list, name);
+      for (const std::string& name : names) PutLengthItem(list, name);
       out += "gallery=" + Escape(gallery) + "\nfiles=" + Escape(list) + "\n";
     }
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "generator/driver/length_items.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -59,27 +60,10 @@ std::string KeyMaker::Text() const {
 
 namespace {
 
-// Items: decimal length, ':', the bytes.
-void Put(std::string& out, std::string_view item) {
-  out += std::to_string(item.size());
-  out += ':';
-  out += item;
-}
+void Put(std::string& out, std::string_view item) { PutLengthItem(out, item); }
 void Put(std::string& out, int64_t n) { Put(out, std::to_string(n)); }
 
-std::optional<std::string_view> Take(std::string_view& in) {
-  size_t colon = in.find(':');
-  if (colon == std::string_view::npos || colon == 0 || colon > 9) return std::nullopt;
-  size_t size = 0;
-  for (char c : in.substr(0, colon)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    size = size * 10 + static_cast<size_t>(c - '0');
-  }
-  if (size > in.size() - colon - 1) return std::nullopt;
-  std::string_view item = in.substr(colon + 1, size);
-  in.remove_prefix(colon + 1 + size);
-  return item;
-}
+std::optional<std::string_view> Take(std::string_view& in) { return TakeLengthItem(in); }
 
 std::optional<int64_t> TakeNumber(std::string_view& in, int64_t min, int64_t max) {
   std::optional<std::string_view> item = Take(in);
