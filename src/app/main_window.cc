@@ -62,7 +62,10 @@ MainWindow::MainWindow(AppEnvironment env, SessionState session,
   });
 
   BuildRunnerHooks hooks;
-  hooks.progress = [this](int percent) { bar_->SetProgress(percent); };
+  hooks.progress = [this](int percent) {
+    bar_->SetProgress(percent);
+    if (progress_observer_) progress_observer_(percent);
+  };
   runner_ = std::make_unique<BuildRunner>(*doc_, std::move(hooks));
 
   CreateControls();

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -74,6 +75,13 @@ class MainWindow : public QMainWindow {
   bool loading() const { return loading_; }
   bool startup_phase() const { return startup_phase_; }
   bool shut_down() const { return shut_down_; }
+  // What the last finished build reported (none before the first).
+  const std::optional<BuildOutcome>& last_build_outcome() const { return last_outcome_; }
+  // Called on the build thread at every progress step, after the bar has been told. Set it
+  // while no build runs.
+  void SetProgressObserver(std::function<void(int percent)> observer) {
+    progress_observer_ = std::move(observer);
+  }
 
  public slots:
   // Handles every notification waiting in the document's queue.
@@ -197,6 +205,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PictureLoader> loader_;
   std::shared_ptr<std::atomic<bool>> wake_pending_;
   bool draining_ = false;
+  std::optional<BuildOutcome> last_outcome_;
+  std::function<void(int)> progress_observer_;
 };
 
 }  // namespace tamo

@@ -43,6 +43,7 @@ void MainWindow::OnBuildFinished(const Notification& n) {
   }
   UpdateCommandState();
   if (!outcome) return;
+  last_outcome_ = outcome;
   if (outcome->result == BuildResult::kFailed) {
     ShowError(QString::fromStdString(outcome->message));
   } else if (outcome->open_gallery) {

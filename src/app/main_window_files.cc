@@ -135,7 +135,10 @@ bool MainWindow::LoadWorkspace(const std::string& path) {
   };
   loaded_counter_ = 0;
   Result<LoadReport> report = LoadDocument(*doc_, path, DocumentKind::kWorkspace, options);
-  reading.hide();
+  if (reading.isVisible()) {
+    reading.hide();
+    activateWindow();
+  }
   RestorePreferencesAfterLoad(store_, &ws.preferences());
   if (!report.ok()) {
     ShowError(QString::fromStdString(report.error().message));

@@ -1,0 +1,410 @@
+// The main window on the offscreen platform: start-up on a workspace of the sample pictures,
+// building (the same files as tamo-cli, stopping with F7, closing during a build), what a
+// changed-only Build remakes, asking to save, the recent workspaces, drops and a command-line
+// workspace that cannot be read.
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "app/command_ids.h"
+#include "document/storage/document_file.h"
+#include "document/storage/settings_keys.h"
+#include "generator/driver/build_request.h"
+#include "platform/file_io.h"
+#include "platform/folders.h"
+#include "shell/command_line.h"
+#include "tests/metadata/tool_run.h"
+#include "tests/ui/screenshot.h"
+#include "ui/output_folder_bar.h"
+#include "ui/tbutton.h"
+
+namespace fs = std::filesystem;
+
+namespace tamo {
+namespace {
+
+constexpr int kLoadTimeout = 120000;  // ms: a loaded machine decodes slowly
+
+std::map<std::string, std::string> Tree(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream f(e.path(), std::ios::binary);
+    files[fs::relative(e.path(), folder).string()] =
+        std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  return files;
+}
+
+std::vector<std::string> Samples() {
+  std::vector<std::string> samples;
+  for (const auto& e : fs::directory_iterator(TAMO_SAMPLES_DIR)) {
+    if (e.path().extension() == ".jpg") samples.push_back(e.path().string());
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples;
+}
+
+// Answers the next modal message box with `button` once it is up, keeping its text.
+void AnswerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, button, text] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    if (text) *text = box->text();
+    timer->stop();
+    timer->deleteLater();
+    box->button(button)->click();
+  });
+  timer->start();
+}
+
+// Chooses `path` in the next file dialog once it is up, keeping its title.
+void AnswerFileDialog(const QString& path, QString* title = nullptr) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, path, title] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    static int n = 0;
+    if (++n % 50 == 0) qWarning() << "DEBUG" << QApplication::activeModalWidget() << QApplication::topLevelWidgets();
+    if (!dialog) return;
+    if (title) *title = dialog->windowTitle();
+    timer->stop();
+    timer->deleteLater();
+    dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+  });
+  timer->start();
+}
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::string dir_;
+  std::vector<QUrl> opened_;
+
+  // A private store with the style dialog and autopreview off, and the user's
+  // data folder of its own.
+  AppEnvironment Environment() {
+    AppEnvironment env;
+    env.installation_folder = InstallationFolder();
+    env.user_data_folder = dir_ + "/data";
+    env.store_path = dir_ + "/config/tamo/registry";
+    env.open_url = [this](const QUrl& url) { opened_.push_back(url); };
+    return env;
+  }
+
+  std::unique_ptr<MainWindow> MakeWindow() {
+    AppEnvironment env = Environment();
+    PreferencesStore store(env.store_path);
+    Preferences prefs = FactoryPreferences();
+    prefs.startup_bits |= kNoStyleDialogOnStartup;
+    prefs.autopreview = 0;
+    if (!store.ReadPreferences().ok()) (void)store.WritePreferences(prefs);
+    SessionState session = ReadSessionAtStartup(store);
+    auto resampler = ResamplerLibrary::Load();
+    auto doc = GalleryDocument::Create(env.installation_folder, dir_ + "/default-out");
+    if (!resampler.ok() || !doc.ok()) return nullptr;
+    auto w = std::make_unique<MainWindow>(std::move(env), std::move(session), std::move(*doc),
+                                          std::move(*resampler));
+    w->resize(900, 640);
+    w->show();
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.get())) return nullptr;
+    return w;
+  }
+
+  // A workspace file of `pictures` building into `out`.
+  std::string SaveWorkspace(const std::string& path, const std::vector<std::string>& pictures,
+                            const std::string& out) {
+    auto doc = GalleryDocument::Create(InstallationFolder(), out);
+    if (!doc.ok()) return {};
+    (*doc)->workspace().pictures().AddPicturesByUser(pictures);
+    fs::create_directories(fs::path(path).parent_path());
+    if (!SaveDocument(**doc, path, DocumentKind::kWorkspace)) return {};
+    return path;
+  }
+
+  // Starts the window on `workspace` as main() does with its arguments.
+  std::unique_ptr<MainWindow> StartOn(const std::vector<std::string>& args) {
+    std::unique_ptr<MainWindow> w = MakeWindow();
+    if (w) w->PostStartupAction(StartupWorkspaceArgument(args));
+    return w;
+  }
+
+  // Every picture has had its first load and the loader is done.
+  static bool AllLoaded(MainWindow& w, int count) {
+    PictureList& list = w.document().workspace().pictures();
+    if (list.count() != count) return false;
+    for (int i = 0; i < list.count(); ++i) {
+      if (!list.IsPictureLoaded(i)) return false;
+    }
+    return !w.loading();
+  }
+  static void WaitLoaded(MainWindow& w, const QString& title, int count = 15) {
+    QTRY_VERIFY_WITH_TIMEOUT(AllLoaded(w, count), kLoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), title, kLoadTimeout);
+    // Keys go to the active window.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+  }
+
+  static void WaitIdle(MainWindow& w) {
+    QTRY_VERIFY_WITH_TIMEOUT(w.build_runner().state() == BuildState::kIdle, kLoadTimeout);
+  }
+
+ private slots:
+  void init() {
+    Result<std::string> dir = MakePrivateTempFolder("tamo-main-window-");
+    QVERIFY(dir.ok());
+    dir_ = *dir;
+    opened_.clear();
+  }
+  void cleanup() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+
+  void startsOnAQuotedWorkspaceAndBuildsLikeTamoCli() {
+    const std::string ws = SaveWorkspace(dir_ + "/my trips/trip.gw", Samples(), dir_ + "/out");
+    QVERIFY(!ws.empty());
+    std::unique_ptr<MainWindow> w = StartOn({"\"" + ws + "\""});
+    QVERIFY(w);
+    WaitLoaded(*w, QStringLiteral("Tamo - [trip] - 15 pics"));
+    QVERIFY(!w->loading());
+    QCOMPARE(w->session().recent[0], ws);
+    QVERIFY(w->action(command::kBuild)->isEnabled());
+    test::SaveScreenshot(w.get(), QStringLiteral("main_window_pictures"));
+
+    QTest::keyClick(w.get(), Qt::Key_F7, Qt::ControlModifier);
+    QVERIFY(w->build_runner().state() != BuildState::kIdle);
+    WaitIdle(*w);
+    QVERIFY(w->last_build_outcome());
+    QCOMPARE(w->last_build_outcome()->result, BuildResult::kOk);
+    QCOMPARE(w->last_build_outcome()->request, kBuildAll);
+    QVERIFY(w->action(command::kShowLastGallery)->isEnabled());
+    QVERIFY(opened_.empty());  // autopreview is off in this store
+
+    const std::string cli_out = dir_ + "/cli-out";
+    testing::RunResult r = testing::RunShell(
+        "XDG_CONFIG_HOME=" + testing::Quote(dir_ + "/config") + " " + std::string(TAMO_STAGE_BIN) +
+        "/tamo-cli build -q " + testing::Quote(ws) + " -o " + testing::Quote(cli_out) + " 2>&1");
+    QVERIFY2(r.exit_code == 0, r.out.c_str());
+    const auto gui = Tree(dir_ + "/out"), cli = Tree(cli_out);
+    QVERIFY(gui.size() > 20);
+    for (const auto& [name, bytes] : cli) {
+      auto it = gui.find(name);
+      QVERIFY2(it != gui.end(), name.c_str());
+      QVERIFY2(it->second == bytes, name.c_str());
+    }
+    QCOMPARE(gui.size(), cli.size());
+
+    // A changed-only Build remakes what each change touches, and the pages.
+    QVERIFY(SetSetting(w->document(), "advanced.thumbs.suffix", "_t"));
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    WaitIdle(*w);
+    QCOMPARE(w->last_build_outcome()->request, kBuildPages | kBuildThumbnails);
+
+    w->RunCommand(command::kShowLastGallery);
+    QCOMPARE(opened_.size(), size_t{1});
+    QCOMPARE(opened_[0], QUrl::fromLocalFile(QString::fromStdString(dir_ + "/out/index.htm")));
+  }
+
+  void f7StopsABuildAndClosingEndsOneSilently() {
+    const std::string ws = SaveWorkspace(dir_ + "/stop.gw", Samples(), dir_ + "/out");
+    std::unique_ptr<MainWindow> w = StartOn({ws});
+    QVERIFY(w);
+    WaitLoaded(*w, QStringLiteral("Tamo - [stop] - 15 pics"));
+    std::atomic<bool> hold{true};
+    std::promise<void> reached, release;
+    std::shared_future<void> released = release.get_future().share();
+    w->SetProgressObserver([&, released](int percent) {
+      if (percent > 0 && hold.exchange(false)) {
+        reached.set_value();
+        released.wait();
+      }
+    });
+    std::future<void> held = reached.get_future();
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    QTRY_VERIFY_WITH_TIMEOUT(held.wait_for(std::chrono::seconds(0)) == std::future_status::ready,
+                             kLoadTimeout);
+    QTRY_COMPARE(w->build_runner().state(), BuildState::kBuilding);
+    QVERIFY(!w->add_pictures_button()->isEnabled());
+    QVERIFY(!w->output_folder_bar()->isEnabled());
+    QVERIFY(w->build_button()->isEnabled());
+    test::SaveScreenshot(w.get(), QStringLiteral("main_window_building"));
+
+    // F7 asks the build to stop; pressed again before the build has ended it does nothing.
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    QCOMPARE(w->build_runner().abort_flag(), kAbortStop);
+    QCOMPARE(w->build_runner().state(), BuildState::kStartRequested);
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    QCOMPARE(w->build_runner().abort_flag(), kAbortStop);
+    QCOMPARE(w->build_runner().state(), BuildState::kStartRequested);
+    release.set_value();
+    WaitIdle(*w);
+    QCOMPARE(w->last_build_outcome()->result, BuildResult::kCancelled);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(w->add_pictures_button()->isEnabled());
+
+    // Closing during a build ends it at its next progress point, with no message.
+    std::atomic<bool> hold2{true};
+    std::promise<void> reached2, release2;
+    std::shared_future<void> released2 = release2.get_future().share();
+    w->SetProgressObserver([&, released2](int percent) {
+      if (percent > 0 && hold2.exchange(false)) {
+        reached2.set_value();
+        released2.wait();
+      }
+    });
+    std::future<void> held2 = reached2.get_future();
+    w->RunCommand(command::kRebuildAll);
+    QVERIFY(held2.wait_for(std::chrono::seconds(300)) == std::future_status::ready);
+    MainWindow* raw = w.get();
+    std::jthread releaser([&] {
+      while (raw->build_runner().abort_flag() != kAbortClosing) std::this_thread::yield();
+      release2.set_value();
+    });
+    QVERIFY(w->close());
+    QVERIFY(w->shut_down());
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  void asksToSaveBeforeNewWorkspace() {
+    const std::string ws = SaveWorkspace(dir_ + "/ask.gw", Samples(), dir_ + "/out");
+    std::unique_ptr<MainWindow> w = StartOn({ws});
+    QVERIFY(w);
+    WaitLoaded(*w, QStringLiteral("Tamo - [ask] - 15 pics"));
+    struct Case {
+      const char* name;
+      QMessageBox::StandardButton answer;
+      bool emptied;
+      bool saved;
+    } cases[] = {
+        {"cancel", QMessageBox::Cancel, false, false},
+        {"no", QMessageBox::No, true, false},
+        {"yes", QMessageBox::Yes, true, true},
+    };
+    for (const Case& c : cases) {
+      if (w->document().workspace().workspace_path() != ws) {
+        w->RunCommand(command::kRecent1);  // unmodified: opens without asking
+        QTRY_COMPARE_WITH_TIMEOUT(w->document().workspace().pictures().count(), 15, kLoadTimeout);
+      }
+      w->document().workspace().SetTitle(std::string("Title ") + c.name);
+      QString text;
+      AnswerMessageBox(c.answer, &text);
+      w->RunCommand(command::kNewWorkspace);
+      QCOMPARE(text, QStringLiteral("Workspace has been modified. Save? "));
+      QCOMPARE(w->document().workspace().pictures().count() == 0, c.emptied);
+      auto reread = GalleryDocument::Create(InstallationFolder(), dir_ + "/x");
+      QVERIFY(reread.ok());
+      QVERIFY(LoadDocument(**reread, ws, DocumentKind::kWorkspace).ok());
+      QCOMPARE((*reread)->workspace().title() == std::string("Title ") + c.name, c.saved);
+    }
+    // After New the workspace is untitled and unmodified: closing asks nothing.
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tamo - [Untitled] - 0 pics"));
+    QVERIFY(w->close());
+  }
+
+  void recentWorkspacesKeepTheirOrder() {
+    std::vector<std::string> paths;
+    for (int i = 1; i <= 5; ++i) {
+      paths.push_back(SaveWorkspace(dir_ + "/ws" + std::to_string(i) + ".gw", {}, dir_ + "/out"));
+    }
+    std::unique_ptr<MainWindow> w = StartOn({});
+    QVERIFY(w);
+    QTRY_VERIFY(!w->startup_phase());
+    QVERIFY(!w->recent_menu()->isEnabled());
+    for (const std::string& p : paths) {
+      QString title;
+      AnswerFileDialog(QString::fromStdString(p), &title);
+      w->RunCommand(command::kOpenWorkspace);
+      QCOMPARE(title, QStringLiteral("Select workspace file for loading"));
+      QCOMPARE(w->document().workspace().workspace_path(), p);
+    }
+    // The fifth drops the oldest.
+    RecentWorkspaces expected = {paths[4], paths[3], paths[2], paths[1]};
+    QCOMPARE(w->session().recent, expected);
+    // The third entry moves to the top, the first two move down.
+    w->RunCommand(command::kRecent1 + 2);
+    expected = {paths[2], paths[4], paths[3], paths[1]};
+    QCOMPARE(w->session().recent, expected);
+    QStringList texts;
+    for (QAction* a : w->recent_menu()->actions()) texts << a->text();
+    QCOMPARE(texts, (QStringList{"ws3", "ws5", "ws4", "ws2"}));
+    QVERIFY(w->recent_menu()->isEnabled());
+  }
+
+  void droppedFolderAddsItsSupportedFilesOnly() {
+    fs::create_directories(dir_ + "/drop/sub");
+    const std::vector<std::string> samples = Samples();
+    fs::copy_file(samples[0], dir_ + "/drop/A.JPG");
+    fs::copy_file(samples[1], dir_ + "/drop/b.jpg");
+    fs::copy_file(samples[2], dir_ + "/drop/sub/c.jpg");
+    std::ofstream(dir_ + "/drop/notes.txt") << "not a picture";
+    std::unique_ptr<MainWindow> w = StartOn({});
+    QVERIFY(w);
+    QTRY_VERIFY(!w->startup_phase());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tamo - [Untitled] - 0 pics"));
+    QVERIFY(!w->action(command::kBuild)->isEnabled());
+    QVERIFY(!w->build_button()->isEnabled());
+    test::SaveScreenshot(w.get(), QStringLiteral("main_window_empty"));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir_ + "/drop"))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &drop);
+    QCOMPARE(w->document().workspace().pictures().count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(w->windowTitle(), QStringLiteral("Tamo - [Untitled] - 2 pics"),
+                              kLoadTimeout);
+    QVERIFY(w->action(command::kBuild)->isEnabled());
+    QVERIFY(w->build_button()->isEnabled());
+    QVERIFY(w->document().workspace().flags().workspace_modified);
+    // Modified and untitled: closing asks, and Cancel keeps the window.
+    AnswerMessageBox(QMessageBox::Cancel);
+    QVERIFY(!w->close());
+    QVERIFY(!w->shut_down());
+    AnswerMessageBox(QMessageBox::No);
+    QVERIFY(w->close());
+  }
+
+  void unreadableWorkspaceShowsTheErrorThenTheDefaultSettings() {
+    QString text;
+    AnswerMessageBox(QMessageBox::Ok, &text);
+    std::unique_ptr<MainWindow> w = StartOn({dir_ + "/no such.gw"});
+    QVERIFY(w);
+    QTRY_VERIFY(!w->startup_phase());
+    QVERIFY2(text.startsWith(QStringLiteral("Can't open workspace file")), qPrintable(text));
+    QCOMPARE(w->document().workspace().title(), std::string("My Gallery"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tamo - [Untitled] - 0 pics"));
+    QVERIFY(w->document().workspace().workspace_path().empty());
+    // Nothing was changed by the failed load and the defaults: Exit closes at once.
+    w->RunCommand(command::kExit);
+    QVERIFY(w->shut_down());
+  }
+};
+
+}  // namespace
+}  // namespace tamo
+
+QTEST_MAIN(tamo::MainWindowTest)
+#include "main_window_test.moc"
