@@ -3,11 +3,26 @@
 // URL opener. main() fills it from the platform's folders; tests give private folders.
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace tamo {
+
+// One file to choose for loading or saving: the dialog's title, start folder, proposed name,
+// filters and default suffix.
+struct FileChoice {
+  QString title;
+  QString folder;
+  QString proposed_name;  // saving only
+  QStringList filters;
+  QString default_suffix;
+  bool save = false;
+};
 
 struct AppEnvironment {
   std::string installation_folder;
@@ -15,9 +30,15 @@ struct AppEnvironment {
   std::string store_path;  // the preferences store file
   // Opens a gallery page or a help topic in the user's browser.
   std::function<void(const QUrl&)> open_url;
+  // Asks for a file; empty when the user cancels.
+  std::function<QString(QWidget* owner, const FileChoice& choice)> choose_file;
 };
 
-// The platform's folders, the preferences store of the user and QDesktopServices::openUrl.
+// The file dialog: an existing file for loading, any name (asking before replacing) for saving.
+QString ChooseFileWithDialog(QWidget* owner, const FileChoice& choice);
+
+// The platform's folders, the preferences store of the user, QDesktopServices::openUrl and
+// the file dialog.
 AppEnvironment DefaultAppEnvironment();
 
 }  // namespace tamo

@@ -68,23 +68,16 @@ bool MainWindow::AskToSave() {
 }
 
 std::optional<std::string> MainWindow::ChooseWorkspaceFile(bool save) {
-  QFileDialog dialog(this,
-                     save ? QStringLiteral("Select workspace file for saving to")
-                          : QStringLiteral("Select workspace file for loading"),
-                     QString::fromStdString(last_workspace_folder_));
-  dialog.setNameFilters(
-      {QStringLiteral("Workspace files (*.gw)"), QStringLiteral("All Files (*)")});
-  dialog.setDefaultSuffix(QStringLiteral("gw"));
-  if (save) {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(QStringLiteral("test.gw"));
-  } else {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-  }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const QString path = dialog.selectedFiles().front();
+  FileChoice choice;
+  choice.title = save ? QStringLiteral("Select workspace file for saving to")
+                      : QStringLiteral("Select workspace file for loading");
+  choice.folder = QString::fromStdString(last_workspace_folder_);
+  choice.proposed_name = QStringLiteral("test.gw");
+  choice.filters = {QStringLiteral("Workspace files (*.gw)"), QStringLiteral("All Files (*)")};
+  choice.default_suffix = QStringLiteral("gw");
+  choice.save = save;
+  const QString path = env_.choose_file(this, choice);
+  if (path.isEmpty()) return std::nullopt;
   last_workspace_folder_ = QFileInfo(path).absolutePath().toStdString();
   return path.toStdString();
 }

@@ -5,7 +5,6 @@
 #include "app/main_window.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -74,30 +73,15 @@ void AnswerMessageBox(QMessageBox::StandardButton button, QString* text = nullpt
   timer->start();
 }
 
-// Chooses `path` in the next file dialog once it is up, keeping its title.
-void AnswerFileDialog(const QString& path, QString* title = nullptr) {
-  auto* timer = new QTimer;
-  timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, path, title] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    static int n = 0;
-    if (++n % 50 == 0) qWarning() << "DEBUG" << QApplication::activeModalWidget() << QApplication::topLevelWidgets();
-    if (!dialog) return;
-    if (title) *title = dialog->windowTitle();
-    timer->stop();
-    timer->deleteLater();
-    dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
-  });
-  timer->start();
-}
-
 class MainWindowTest : public QObject {
   Q_OBJECT
 
  private:
   std::string dir_;
   std::vector<QUrl> opened_;
+  // The file the next file choice returns, and the titles of the choices asked.
+  QString next_file_;
+  QStringList file_titles_;
 
   // A private store with the style dialog and autopreview off, and the user's
   // data folder of its own.
@@ -107,6 +91,10 @@ class MainWindowTest : public QObject {
     env.user_data_folder = dir_ + "/data";
     env.store_path = dir_ + "/config/tamo/registry";
     env.open_url = [this](const QUrl& url) { opened_.push_back(url); };
+    env.choose_file = [this](QWidget*, const FileChoice& choice) {
+      file_titles_ << choice.title;
+      return next_file_;
+    };
     return env;
   }
 
@@ -175,6 +163,7 @@ class MainWindowTest : public QObject {
     QVERIFY(dir.ok());
     dir_ = *dir;
     opened_.clear();
+    file_titles_.clear();
   }
   void cleanup() {
     std::error_code ec;
@@ -332,10 +321,9 @@ class MainWindowTest : public QObject {
     QTRY_VERIFY(!w->startup_phase());
     QVERIFY(!w->recent_menu()->isEnabled());
     for (const std::string& p : paths) {
-      QString title;
-      AnswerFileDialog(QString::fromStdString(p), &title);
+      next_file_ = QString::fromStdString(p);
       w->RunCommand(command::kOpenWorkspace);
-      QCOMPARE(title, QStringLiteral("Select workspace file for loading"));
+      QCOMPARE(file_titles_.back(), QStringLiteral("Select workspace file for loading"));
       QCOMPARE(w->document().workspace().workspace_path(), p);
     }
     // The fifth drops the oldest.
