@@ -375,6 +375,56 @@ class MainWindowTest : public QObject {
     QVERIFY(w->close());
   }
 
+  void sortingChecksItsKeyUntilTheListChanges() {
+    const std::vector<std::string> samples = Samples();
+    for (const char* name : {"c3.jpg", "a1.jpg", "b2.jpg", "d4.jpg"}) {
+      fs::copy_file(samples[0], dir_ + "/" + name);
+    }
+    std::unique_ptr<MainWindow> w = StartOn({});
+    QVERIFY(w);
+    QTRY_VERIFY(!w->startup_phase());
+    const auto drop = [&](std::vector<const char*> names) {
+      QMimeData mime;
+      QList<QUrl> urls;
+      for (const char* n : names)
+        urls << QUrl::fromLocalFile(QString::fromStdString(dir_ + "/" + n));
+      mime.setUrls(urls);
+      QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w.get(), &enter);
+      QDropEvent event(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w.get(), &event);
+    };
+    const auto names = [&] {
+      QStringList out;
+      PictureList& list = w->document().workspace().pictures();
+      PictureList::ListLock lock = list.LockList();
+      for (int i = 0; i < list.count(); ++i) {
+        out << QString::fromStdString(fs::path(list.At(i).source_path).filename().string());
+      }
+      return out;
+    };
+    const auto checked = [&](int id) { return w->action(id)->isChecked(); };
+    drop({"c3.jpg", "a1.jpg", "b2.jpg"});
+    QCOMPARE(names(), (QStringList{"c3.jpg", "a1.jpg", "b2.jpg"}));
+    QVERIFY(checked(command::kSortForward) && !checked(command::kSortReverse));
+
+    w->RunCommand(command::kSortByName);
+    QCOMPARE(names(), (QStringList{"a1.jpg", "b2.jpg", "c3.jpg"}));
+    QVERIFY(checked(command::kSortByName) && !checked(command::kSortByName + 1));
+    w->RunCommand(command::kSortReverse);
+    QCOMPARE(names(), (QStringList{"c3.jpg", "b2.jpg", "a1.jpg"}));
+    QVERIFY(checked(command::kSortReverse) && !checked(command::kSortForward));
+
+    // An add clears the key and its check mark; choosing it again sorts again.
+    drop({"d4.jpg"});
+    QTRY_VERIFY(!checked(command::kSortByName));
+    QCOMPARE(names().back(), QStringLiteral("d4.jpg"));
+    w->RunCommand(command::kSortByName);
+    QCOMPARE(names(), (QStringList{"d4.jpg", "c3.jpg", "b2.jpg", "a1.jpg"}));
+    QVERIFY(checked(command::kSortByName));
+    w->document().workspace().flags().workspace_modified = false;
+  }
+
   void unreadableWorkspaceShowsTheErrorThenTheDefaultSettings() {
     QString text;
     AnswerMessageBox(QMessageBox::Ok, &text);
