@@ -273,6 +273,8 @@ class MainWindowTest : public QObject {
     QVERIFY(w->close());
     QVERIFY(w->shut_down());
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+    // The first build ended the tips for good; the exit wrote it.
+    QCOMPARE(PreferencesStore(dir_ + "/config/tamo/registry").ReadTipState(), kNoTips);
   }
 
   void asksToSaveBeforeNewWorkspace() {
@@ -371,8 +373,18 @@ class MainWindowTest : public QObject {
     AnswerMessageBox(QMessageBox::Cancel);
     QVERIFY(!w->close());
     QVERIFY(!w->shut_down());
-    AnswerMessageBox(QMessageBox::No);
+    // Yes without a workspace path asks for a file; cancelling that abandons the closing too.
+    next_file_.clear();
+    AnswerMessageBox(QMessageBox::Yes);
+    QVERIFY(!w->close());
+    QCOMPARE(file_titles_.back(), QStringLiteral("Select workspace file for saving to"));
+    next_file_ = QString::fromStdString(dir_ + "/dropped.gw");
+    AnswerMessageBox(QMessageBox::Yes);
     QVERIFY(w->close());
+    auto reread = GalleryDocument::Create(InstallationFolder(), dir_ + "/x");
+    QVERIFY(reread.ok());
+    QVERIFY(LoadDocument(**reread, dir_ + "/dropped.gw", DocumentKind::kWorkspace).ok());
+    QCOMPARE((*reread)->workspace().pictures().count(), 2);
   }
 
   void sortingChecksItsKeyUntilTheListChanges() {
