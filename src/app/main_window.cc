@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -19,11 +20,12 @@
 #include "app/command_ids.h"
 #include "app/dialogs/browse_file_dialog.h"
 #include "app/loading_indicator.h"
-#include "app/picture_area_placeholder.h"
 #include "document/storage/stored_ftp_settings.h"
 #include "generator/driver/build_request.h"
 #include "platform/help_topics.h"
 #include "shell/dropped_items.h"
+#include "ui/gallery_editor_sheet.h"
+#include "ui/gallery_grid.h"
 #include "ui/output_folder_bar.h"
 #include "ui/scale.h"
 #include "ui/tbutton.h"
@@ -70,6 +72,7 @@ MainWindow::MainWindow(AppEnvironment env, SessionState session,
 
   CreateControls();
   CreateMenus();
+  ConnectGalleryEditor();
   RebuildRecentMenu();
   UpdateTitle(false);
   UpdateCommandState();
@@ -85,6 +88,7 @@ MainWindow::MainWindow(AppEnvironment env, SessionState session,
 MainWindow::~MainWindow() {
   // The threads may still report while they end; the window must outlive the waker's calls.
   if (runner_) runner_->Close();
+  CancelMissingFileQuestions(this);
   if (loader_) loader_->Stop();
   doc_->workspace().notifications().SetWaker({});
 }
@@ -175,7 +179,7 @@ void MainWindow::Handle(const Notification& n) {
   }
 }
 
-void MainWindow::OnPictureUpdated(int, bool first_load) {
+void MainWindow::OnPictureUpdated(int index, bool first_load) {
   if (first_load) {
     if (!loading_) {
       loading_ = true;
@@ -184,7 +188,7 @@ void MainWindow::OnPictureUpdated(int, bool first_load) {
     ++loaded_counter_;
     UpdateTitle(true);
   }
-  pictures_view_->update();
+  if (index >= 0) editor_->grid()->PictureUpdated(index);
   // The keyboard goes back to the focus sink unless the user is typing somewhere.
   QWidget* focus = QApplication::focusWidget();
   const bool typing =
@@ -202,7 +206,7 @@ void MainWindow::OnPictureCountChanged(int count) {
   UpdateLoaderView();
   UpdateCommandState();
   UpdateTitle(false);
-  pictures_view_->update();
+  RefreshGalleryEditor();
 }
 
 void MainWindow::OnLoadingFinished() {
@@ -210,7 +214,6 @@ void MainWindow::OnLoadingFinished() {
   loading_indicator_->Stop();
   UpdateCommandState();
   UpdateTitle(false);
-  pictures_view_->update();
 }
 
 void MainWindow::UpdateTitle(bool from_first_load) {
@@ -221,7 +224,54 @@ void MainWindow::UpdateTitle(bool from_first_load) {
 
 void MainWindow::UpdateLoaderView() {
   // Until the gallery editor reports what it shows, every picture counts as visible.
-  if (loader_) loader_->SetView(0, doc_->workspace().pictures().count() - 1, -1);
+  if (loader_ && !view_from_editor_) {
+    loader_->SetView(0, doc_->workspace().pictures().count() - 1, -1);
+  }
+}
+
+void MainWindow::RefreshGalleryEditor() {
+  if (editor_) editor_->grid()->Refresh();
+}
+
+void MainWindow::ConnectGalleryEditor() {
+  GalleryGrid* grid = editor_->grid();
+  // Only a view that changed goes to the loader: setting one wakes it, and a loader with
+  // nothing to do reports LoadingFinished again.
+  connect(grid, &GalleryGrid::viewChanged, this, [this](int first, int last, int current) {
+    const std::array<int, 3> view = {first, last, current};
+    if (view_from_editor_ && view == editor_view_) return;
+    view_from_editor_ = true;
+    editor_view_ = view;
+    if (loader_) loader_->SetView(first, last, current);
+  });
+  connect(grid, &GalleryGrid::workspaceChanged, this, [this] {
+    doc_->workspace().flags().workspace_modified = true;
+    UpdateCommandState();
+  });
+  connect(grid, &GalleryGrid::sortMarksCleared, this, [this] { UpdateSortChecks(); });
+  connect(grid, &GalleryGrid::sortStateChanged, this, [this](int, bool) { UpdateSortChecks(); });
+  connect(grid, &GalleryGrid::openThumbnailSheet, this, [this] { ShowSheet(1); });
+  connect(grid, &GalleryGrid::openImageSheet, this, [this] { ShowSheet(2); });
+  connect(grid, &GalleryGrid::addPicturesRequested, this,
+          [this] { RunCommand(command::kAddPictures); });
+  connect(editor_, &GalleryEditorSheet::helpRequested, this,
+          [this](const QString& topic) { OpenHelp(topic.toStdString()); });
+  connect(editor_, &GalleryEditorSheet::navigationButtonsRequested, this,
+          [this] { NotAvailableYet(QStringLiteral("The navigation buttons dialog")); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The focus sink passes the gallery editor's keys on while the editor is shown.
+  if (watched == focus_sink_ && visible_sheet_ == 0 &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (event->type() == QEvent::KeyPress &&
+        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+      editor_->grid()->HandleKey(key);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -237,6 +287,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   setAcceptDrops(false);
   // A build in progress stops at its next progress point and reports nothing.
   runner_->Close();
+  // A missing-file question the loader waits for is answered "Ignore", so that it can end.
+  CancelMissingFileQuestions(this);
   loader_->Stop();
   // Failed writes keep what the store held; nothing is shown at exit.
   (void)WriteStoredFtpSettings(store_, doc_->ftp());
@@ -304,7 +356,7 @@ void MainWindow::SortCommand(int key) {
     list.SetSortState(state);
   }
   UpdateSortChecks();
-  pictures_view_->update();
+  RefreshGalleryEditor();
 }
 
 void MainWindow::SortDirectionCommand(bool forward) {
@@ -316,7 +368,7 @@ void MainWindow::SortDirectionCommand(bool forward) {
     list.SetSortState(state);
   }
   UpdateSortChecks();
-  pictures_view_->update();
+  RefreshGalleryEditor();
 }
 
 void MainWindow::UpdateSortChecks() {

@@ -1,9 +1,9 @@
 // The desktop program's main window: it owns the open document, the picture loader and the
-// build runner; it holds the menus and accelerators of every command, the sheet buttons, the
-// Build, Add Pictures and Add Folder buttons, the output folder bar, the loading indicator and
-// the first-run tip balloons, keeps the window title, asks to save before the document is
-// replaced or the program ends, and drains the document's notification queue on the user
-// interface thread. Worker threads never touch it: they push notifications, and the queue's
+// build runner; it holds the gallery editor, the menus and accelerators of every command, the sheet
+// buttons, the Build, Add Pictures and Add Folder buttons, the output folder bar, the loading
+// indicator and the first-run tip balloons, keeps the window title, asks to save before the
+// document is replaced or the program ends, and drains the document's notification queue on the
+// user interface thread. Worker threads never touch it: they push notifications, and the queue's
 // waker schedules Drain(). A widget of the user interface thread.
 #pragma once
 
@@ -36,7 +36,7 @@ namespace tamo {
 class ClientFrame;
 class LoadingIndicator;
 class OutputFolderBar;
-class PictureAreaPlaceholder;
+class GalleryEditorSheet;
 class TButton;
 class TipBalloons;
 class TooltipManager;
@@ -72,6 +72,7 @@ class MainWindow : public QMainWindow {
   OutputFolderBar* output_folder_bar() const { return bar_; }
   QWidget* focus_sink() const;
   int visible_sheet() const { return visible_sheet_; }
+  GalleryEditorSheet* gallery_editor() const { return editor_; }
   bool loading() const { return loading_; }
   bool startup_phase() const { return startup_phase_; }
   bool shut_down() const { return shut_down_; }
@@ -98,6 +99,7 @@ class MainWindow : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Construction pieces (main_window_menus.cc, main_window_layout.cc).
@@ -116,6 +118,8 @@ class MainWindow : public QMainWindow {
   void OnLoadingFinished();
   void UpdateTitle(bool from_first_load);
   void UpdateLoaderView();
+  void ConnectGalleryEditor();
+  void RefreshGalleryEditor();
 
   // Documents (main_window_files.cc).
   bool AskToSave();
@@ -168,7 +172,7 @@ class MainWindow : public QMainWindow {
   // Widgets (children of this window; Qt deletes them after the members below).
   ClientFrame* client_ = nullptr;
   std::array<QWidget*, 3> sheets_{};
-  PictureAreaPlaceholder* pictures_view_ = nullptr;
+  GalleryEditorSheet* editor_ = nullptr;
   std::array<TButton*, 3> sheet_buttons_{};
   TButton* build_button_ = nullptr;
   TButton* add_pictures_button_ = nullptr;
@@ -205,6 +209,8 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<PictureLoader> loader_;
   std::shared_ptr<std::atomic<bool>> wake_pending_;
   bool draining_ = false;
+  bool view_from_editor_ = false;  // the gallery editor has reported what it shows
+  std::array<int, 3> editor_view_{};
   std::optional<BuildOutcome> last_outcome_;
   std::function<void(int)> progress_observer_;
 };

@@ -12,9 +12,9 @@
 #include "app/dialogs/reading_dialog.h"
 #include "app/dialogs/style_dialog.h"
 #include "app/main_window.h"
-#include "app/picture_area_placeholder.h"
 #include "document/storage/document_file.h"
 #include "document/storage/styles.h"
+#include "ui/gallery_editor_sheet.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tip_balloons.h"
 
@@ -158,7 +158,10 @@ void MainWindow::AfterDocumentLoaded(bool workspace) {
   UpdateLoaderView();
   UpdateTitle(false);
   UpdateCommandState();
-  pictures_view_->update();
+  // The editor shows the loaded layout and the workspace's title (a settings file keeps it).
+  editor_->ReloadFromLayout();
+  editor_->SetTitle(QString::fromStdString(ws.title()));
+  RefreshGalleryEditor();
 }
 
 void MainWindow::EndStartupPhase(bool was_on) {

@@ -7,9 +7,9 @@
 #include "app/command_ids.h"
 #include "app/loading_indicator.h"
 #include "app/main_window.h"
-#include "app/picture_area_placeholder.h"
 #include "app/sheet_placeholder.h"
 #include "ui/button_images.h"
+#include "ui/gallery_editor_sheet.h"
 #include "ui/output_folder_bar.h"
 #include "ui/scale.h"
 #include "ui/tbutton.h"
@@ -35,8 +35,8 @@ void MainWindow::CreateControls() {
   setCentralWidget(client_);
   tooltips_ = new TooltipManager(client_);
 
-  pictures_view_ = new PictureAreaPlaceholder(doc_->workspace().pictures(), scale_, client_);
-  sheets_[0] = pictures_view_;
+  editor_ = new GalleryEditorSheet(*doc_, client_);
+  sheets_[0] = editor_;
   sheets_[1] = SheetPlaceholder(
       QStringLiteral("Thumbnail Settings\n\nThis sheet is not available yet in this version."),
       client_);
@@ -51,6 +51,7 @@ void MainWindow::CreateControls() {
   focus_sink_->setGeometry(0, 0, 0, 0);
   focus_sink_->setFlat(true);
   focus_sink_->setFocusPolicy(Qt::StrongFocus);
+  focus_sink_->installEventFilter(this);
 
   const QFont f = font();
   const QSize tab(ScaledUnits(160, scale_), ScaledUnits(24, scale_));

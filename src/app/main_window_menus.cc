@@ -7,6 +7,8 @@
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "generator/driver/build_request.h"
+#include "ui/gallery_editor_sheet.h"
+#include "ui/gallery_grid.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tbutton.h"
 
@@ -84,6 +86,9 @@ void MainWindow::CreateMenus() {
   AddCommand(nullptr, kShowGalleryEditor, {}, QKeySequence(Qt::CTRL | Qt::Key_1));
   AddCommand(nullptr, kShowThumbnailSheet, {}, QKeySequence(Qt::CTRL | Qt::Key_2));
   AddCommand(nullptr, kShowImageSheet, {}, QKeySequence(Qt::CTRL | Qt::Key_3));
+  AddCommand(nullptr, kRotateSelected, {}, QKeySequence(Qt::CTRL | Qt::Key_R));
+  AddCommand(nullptr, kSelectAll, {}, QKeySequence(Qt::CTRL | Qt::Key_A));
+  AddCommand(nullptr, kSelectNone, {}, QKeySequence(Qt::CTRL | Qt::Key_D));
 
   top_menus_ = {file, g, publish, help};
   // The Build items are disabled while the list is empty, checked again as the menu opens.

@@ -28,6 +28,8 @@
 #include "shell/command_line.h"
 #include "tests/metadata/tool_run.h"
 #include "tests/ui/screenshot.h"
+#include "ui/gallery_editor_sheet.h"
+#include "ui/gallery_grid.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tbutton.h"
 
@@ -179,6 +181,9 @@ class MainWindowTest : public QObject {
     QVERIFY(!w->loading());
     QCOMPARE(w->session().recent[0], ws);
     QVERIFY(w->action(command::kBuild)->isEnabled());
+    // The gallery editor shows the loaded previews.
+    QTRY_VERIFY_WITH_TIMEOUT(!w->gallery_editor()->grid()->CellImage(11).isNull(), kLoadTimeout);
+    QCOMPARE(w->gallery_editor()->grid()->CellPicture(11), 11);
     test::SaveScreenshot(w.get(), QStringLiteral("main_window_pictures"));
 
     QTest::keyClick(w.get(), Qt::Key_F7, Qt::ControlModifier);
