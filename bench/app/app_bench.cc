@@ -138,9 +138,11 @@ int main(int argc, char** argv) {
   QObject::connect(&check, &QTimer::timeout, [&] {
     if (window.windowTitle() == done && !window.loading() &&
         window.document().workspace().pictures().count() == count) {
+      // Every picture had its first load (previews far from the view are released again).
       PictureList& list = window.document().workspace().pictures();
+      PictureList::ListLock lock = list.LockList();
       for (int i = 0; i < list.count(); ++i) {
-        if (!list.IsPictureLoaded(i)) return;
+        if (list.At(i).flags & NeedsLoad) return;
       }
       meter.Stop();
       app.quit();
