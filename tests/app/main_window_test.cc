@@ -5,6 +5,8 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -71,6 +73,28 @@ void AnswerMessageBox(QMessageBox::StandardButton button, QString* text = nullpt
     timer->stop();
     timer->deleteLater();
     box->button(button)->click();
+  });
+  timer->start();
+}
+
+// Drives the next style dialog once it is up: unticks "Show this dialog at startup" when asked,
+// then loads `style` or, when it is empty, cancels.
+void DriveStyleDialog(const QString& style, bool untick) {
+  auto* timer = new QTimer;
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, [timer, style, untick] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (!dialog || dialog->objectName() != QStringLiteral("styleDialog")) return;
+    timer->stop();
+    timer->deleteLater();
+    if (untick) QTest::mouseClick(dialog->findChild<QCheckBox*>("showAtStartup"), Qt::LeftButton);
+    if (style.isEmpty()) {
+      dialog->findChild<TButton*>("cancel")->Click();
+      return;
+    }
+    auto* list = dialog->findChild<QListWidget*>("styles");
+    list->setCurrentItem(list->findItems(style, Qt::MatchExactly).value(0));
+    dialog->findChild<TButton*>("load")->Click();
   });
   timer->start();
 }
@@ -440,6 +464,45 @@ class MainWindowTest : public QObject {
     QCOMPARE(names(), (QStringList{"d4.jpg", "c3.jpg", "b2.jpg", "a1.jpg"}));
     QVERIFY(checked(command::kSortByName));
     w->document().workspace().flags().workspace_modified = false;
+  }
+
+  void startupOffersTheStylesAndAStyleKeepsThePictures() {
+    {
+      PreferencesStore store(dir_ + "/config/tamo/registry");
+      Preferences prefs = FactoryPreferences();
+      prefs.autopreview = 0;
+      QVERIFY(store.WritePreferences(prefs));
+    }
+    // At start-up without a workspace: the style dialog; Cancel keeps the unticked box.
+    DriveStyleDialog({}, true);
+    std::unique_ptr<MainWindow> w = StartOn({});
+    QVERIFY(w);
+    QTRY_VERIFY(!w->startup_phase());
+    QVERIFY(w->document().workspace().preferences().startup_bits & kNoStyleDialogOnStartup);
+    QVERIFY(!w->document().workspace().flags().workspace_modified);
+
+    fs::copy_file(Samples()[0], dir_ + "/one.jpg");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir_ + "/one.jpg"))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.get(), &drop);
+    w->document().workspace().SetTitle("Harbour walk");
+    w->document().workspace().flags().workspace_modified = false;
+
+    DriveStyleDialog(QStringLiteral("Midnight"), false);
+    w->RunCommand(command::kLoadStyle);
+    QCOMPARE(w->document().workspace().pictures().count(), 1);
+    QCOMPARE(w->document().workspace().title(), std::string("Harbour walk"));
+    QVERIFY(w->document().workspace().flags().workspace_modified);
+
+    // The choice of the box reaches the store at exit.
+    AnswerMessageBox(QMessageBox::No);
+    QVERIFY(w->close());
+    Result<Preferences> stored = PreferencesStore(dir_ + "/config/tamo/registry").ReadPreferences();
+    QVERIFY(stored.ok());
+    QVERIFY(stored->startup_bits & kNoStyleDialogOnStartup);
   }
 
   void unreadableWorkspaceShowsTheErrorThenTheDefaultSettings() {
