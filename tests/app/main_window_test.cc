@@ -63,13 +63,15 @@ std::vector<std::string> Samples() {
 }
 
 // Answers the next modal message box with `button` once it is up, keeping its text.
-void AnswerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr) {
+void AnswerMessageBox(QMessageBox::StandardButton button, QString* text = nullptr,
+                      QString* title = nullptr) {
   auto* timer = new QTimer;
   timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, button, text] {
+  QObject::connect(timer, &QTimer::timeout, [timer, button, text, title] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     if (text) *text = box->text();
+    if (title) *title = box->windowTitle();
     timer->stop();
     timer->deleteLater();
     box->button(button)->click();
@@ -503,6 +505,24 @@ class MainWindowTest : public QObject {
     Result<Preferences> stored = PreferencesStore(dir_ + "/config/tamo/registry").ReadPreferences();
     QVERIFY(stored.ok());
     QVERIFY(stored->startup_bits & kNoStyleDialogOnStartup);
+  }
+
+  void failedBuildShowsTheErrorBox() {
+    std::ofstream(dir_ + "/plain") << "a file where the output folder would go";
+    const std::string ws = SaveWorkspace(dir_ + "/fail.gw", {Samples()[0]}, dir_ + "/plain/out");
+    std::unique_ptr<MainWindow> w = StartOn({ws});
+    QVERIFY(w);
+    WaitLoaded(*w, QStringLiteral("Tamo - [fail] - 1 pics"), 1);
+    QString text, title;
+    AnswerMessageBox(QMessageBox::Ok, &text, &title);
+    QTest::keyClick(w.get(), Qt::Key_F7);
+    WaitIdle(*w);
+    QTRY_VERIFY(!text.isEmpty());
+    QCOMPARE(title, QStringLiteral("Error"));
+    QVERIFY2(text.startsWith(QStringLiteral("Can't generate gallery. ")), qPrintable(text));
+    QCOMPARE(w->last_build_outcome()->result, BuildResult::kFailed);
+    QVERIFY(!w->action(command::kShowLastGallery)->isEnabled());
+    QVERIFY(w->add_pictures_button()->isEnabled());
   }
 
   void unreadableWorkspaceShowsTheErrorThenTheDefaultSettings() {
