@@ -110,15 +110,18 @@ void MainWindow::RememberWorkspacePath(const std::string& path) {
 bool MainWindow::LoadWorkspace(const std::string& path) {
   Workspace& ws = doc_->workspace();
   (void)SavePreferencesBeforeLoad(store_, ws.preferences());
-  // The pictures are read with the "Reading" dialog up; the events it needs are let through
-  // between records, at most every 15 ms.
+  // The pictures are read with the "Reading" dialog up (once reading takes a noticeable time);
+  // the events it needs are let through between records, at most every 15 ms.
   ReadingDialog reading(this, Q(kReadingText));
   reading.setModal(true);
   QElapsedTimer since;
   since.start();
   DocumentLoadOptions options;
+  QElapsedTimer started;
+  started.start();
   options.progress = [&](int read, int total) {
-    if (!reading.isVisible()) reading.show();
+    // A workspace that reads in a blink shows no dialog.
+    if (!reading.isVisible() && started.elapsed() >= 200) reading.show();
     if (since.elapsed() >= 15 || read == total) {
       reading.SetProgressText(LoadedPicturesText(read, total));
       QCoreApplication::processEvents();
