@@ -124,7 +124,9 @@ bool MainWindow::LoadWorkspace(const std::string& path) {
     if (!reading.isVisible() && started.elapsed() >= 200) reading.show();
     if (since.elapsed() >= 15 || read == total) {
       reading.SetProgressText(LoadedPicturesText(read, total));
-      QCoreApplication::processEvents();
+      // Until the modal dialog is up, the user's input waits: nothing may start another load.
+      QCoreApplication::processEvents(reading.isVisible() ? QEventLoop::AllEvents
+                                                          : QEventLoop::ExcludeUserInputEvents);
       since.restart();
     }
     return !reading.aborted();
