@@ -4,6 +4,8 @@
 // workspace that cannot be read.
 #include "app/main_window.h"
 
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
@@ -51,6 +53,20 @@ std::map<std::string, std::string> Tree(const std::string& folder) {
         std::string(std::istreambuf_iterator<char>(f), {});
   }
   return files;
+}
+
+// The files of `folder` by name with their inodes; with `held`, each is also linked there.
+std::map<std::string, ino_t> Inodes(const std::string& folder, const std::string& held) {
+  std::map<std::string, ino_t> inodes;
+  if (!held.empty()) fs::create_directories(held);
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    struct stat st {};
+    if (stat(e.path().c_str(), &st) != 0) continue;
+    inodes[e.path().filename().string()] = st.st_ino;
+    if (!held.empty()) fs::create_hard_link(e.path(), held + "/" + std::to_string(n++));
+  }
+  return inodes;
 }
 
 std::vector<std::string> Samples() {
@@ -235,11 +251,16 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(gui.size(), cli.size());
 
-    // A changed-only Build remakes what each change touches, and the pages.
+    // A changed-only Build after a new thumbnail suffix remakes the thumbnails, not the images
+    // (the links keep the old files' inodes from being used again).
+    const std::map<std::string, ino_t> images = Inodes(dir_ + "/out/images", dir_ + "/held");
+    QVERIFY(!images.empty());
     QVERIFY(SetSetting(w->document(), "advanced.thumbs.suffix", "_t"));
     QTest::keyClick(w.get(), Qt::Key_F7);
     WaitIdle(*w);
-    QCOMPARE(w->last_build_outcome()->request, kBuildPages | kBuildThumbnails);
+    QCOMPARE(w->last_build_outcome()->result, BuildResult::kOk);
+    QCOMPARE(Inodes(dir_ + "/out/images", {}), images);
+    QVERIFY(fs::exists(dir_ + "/out/thumbs/alpine_lake_t.jpg"));
 
     w->RunCommand(command::kShowLastGallery);
     QCOMPARE(opened_.size(), size_t{1});
