@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -526,6 +527,44 @@ class MainWindowTest : public QObject {
     Result<Preferences> stored = PreferencesStore(dir_ + "/config/tamo/registry").ReadPreferences();
     QVERIFY(stored.ok());
     QVERIFY(stored->startup_bits & kNoStyleDialogOnStartup);
+  }
+
+  void overwriteQuestionIsTheWindowsAndYesToAllEndsIt() {
+    const std::vector<std::string> samples = Samples();
+    const std::string ws =
+        SaveWorkspace(dir_ + "/again.gw", {samples[0], samples[1], samples[2]}, dir_ + "/out");
+    std::unique_ptr<MainWindow> w = StartOn({ws});
+    QVERIFY(w);
+    WaitLoaded(*w, QStringLiteral("Tamo - [again] - 3 pics"), 3);
+    Preferences& prefs = w->document().workspace().preferences();
+    prefs.clear_output = 0;
+    prefs.overwrite_mode = kOverwriteAsk;
+    QTest::keyClick(w.get(), Qt::Key_F7, Qt::ControlModifier);
+    WaitIdle(*w);
+    QCOMPARE(w->last_build_outcome()->result, BuildResult::kOk);
+
+    // Every file is there now: the next Rebuild All asks, in a dialog of the main window.
+    int asked = 0;
+    bool owned = false;
+    QString path;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || dialog->objectName() != QStringLiteral("overwrite")) return;
+      ++asked;
+      owned = dialog->parentWidget() == w.get();
+      if (auto* label = dialog->findChild<QLabel*>("path")) path = label->text();
+      dialog->findChild<TButton*>("yesToAll")->Click();
+    });
+    answer.start();
+    QTest::keyClick(w.get(), Qt::Key_F7, Qt::ControlModifier);
+    WaitIdle(*w);
+    answer.stop();
+    QCOMPARE(w->last_build_outcome()->result, BuildResult::kOk);
+    QCOMPARE(asked, 1);
+    QVERIFY(owned);
+    QVERIFY2(path.contains(QString::fromStdString(dir_ + "/out")), qPrintable(path));
   }
 
   void failedBuildShowsTheErrorBox() {
