@@ -333,7 +333,7 @@ void MainWindow::ShowAbout() {
       QStringLiteral("<h3>Tamo %1</h3><p>Turns a folder of photographs into a web photo "
                      "gallery and uploads it by FTP.</p><p>The same galleries are built from "
                      "the command line with <code>tamo-cli</code>.</p>")
-          .arg(QCoreApplication::applicationVersion()));
+          .arg(QStringLiteral(TAMO_VERSION)));
 }
 
 void MainWindow::ShowSheet(int sheet) {

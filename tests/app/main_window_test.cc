@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "app/command_ids.h"
+#include "app/title_window.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
 #include "generator/driver/build_request.h"
@@ -583,6 +584,47 @@ class MainWindowTest : public QObject {
     QCOMPARE(w->last_build_outcome()->result, BuildResult::kFailed);
     QVERIFY(!w->action(command::kShowLastGallery)->isEnabled());
     QVERIFY(w->add_pictures_button()->isEnabled());
+  }
+
+  void titleWindowHelpAboutAndTheWindowsToCome() {
+    TitleWindow title;
+    title.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&title));
+    test::SaveScreenshot(&title, QStringLiteral("title_window"));
+    title.close();
+
+    std::unique_ptr<MainWindow> w = StartOn({});
+    QVERIFY(w);
+    QTRY_VERIFY(!w->startup_phase());
+    QTest::keyClick(w.get(), Qt::Key_F1);
+    QCOMPARE(opened_.size(), size_t{1});
+    QVERIFY(opened_[0].isLocalFile());
+    QVERIFY2(opened_[0].path().endsWith(QStringLiteral("/help/index.htm")),
+             qPrintable(opened_[0].toString()));
+    QVERIFY(fs::exists(opened_[0].toLocalFile().toStdString()));
+
+    bool shot = false;
+    QTimer about;
+    about.setInterval(20);
+    connect(&about, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      about.stop();
+      test::SaveScreenshot(box, QStringLiteral("about_box"));
+      shot = true;
+      box->accept();
+    });
+    about.start();
+    w->RunCommand(command::kAbout);
+    QVERIFY(shot);
+    // The windows of later versions say so.
+    for (int id : {command::kOptions, command::kFtpUpload, command::kProperties}) {
+      QString text;
+      AnswerMessageBox(QMessageBox::Ok, &text);
+      w->RunCommand(id);
+      QVERIFY2(text.endsWith(QStringLiteral("is not available yet in this version.")),
+               qPrintable(text));
+    }
   }
 
   void unreadableWorkspaceShowsTheErrorThenTheDefaultSettings() {
