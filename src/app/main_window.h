@@ -40,6 +40,7 @@ class GalleryEditorSheet;
 class TButton;
 class TipBalloons;
 class TooltipManager;
+class UploadJobKeeper;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -150,6 +151,7 @@ class MainWindow : public QMainWindow {
   void OnOverwriteQuestion();
   void SetBuildingLook(bool building);
   void OpenGallery();
+  void FtpUploadCommand();
 
   // Other commands.
   void ShowSheet(int sheet);
@@ -182,6 +184,7 @@ class MainWindow : public QMainWindow {
   LoadingIndicator* loading_indicator_ = nullptr;
   TooltipManager* tooltips_ = nullptr;
   TipBalloons* tips_ = nullptr;
+  UploadJobKeeper* upload_keeper_ = nullptr;  // upload runs that outlive their dialog
   std::map<int, QAction*> actions_;
   std::array<QMenu*, 4> top_menus_{};
   QMenu* recent_menu_ = nullptr;

@@ -3,8 +3,11 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "app/dialogs/ftp_upload_dialog.h"
 #include "app/dialogs/overwrite_dialog.h"
+#include "app/dialogs/upload_job_keeper.h"
 #include "app/main_window.h"
+#include "document/fixed_text.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tip_balloons.h"
 
@@ -55,6 +58,30 @@ void MainWindow::OnOverwriteQuestion() {
   std::optional<std::string> path = runner_->PendingOverwrite();
   if (!path) return;
   runner_->AnswerOverwrite(AskOverwriteDialog(this, *path));
+}
+
+namespace {
+
+// The subfolder names of the output roles (images, thumbnails, pages, graphics) that the
+// gallery places in a subfolder, in role order.
+std::vector<std::string> RoleSubfoldersInUse(const GalleryDocument& doc) {
+  const AdvancedSettings& a = doc.workspace().advanced();
+  std::vector<std::string> names;
+  for (size_t role = 0; role < std::size(a.folder_names); ++role) {
+    const std::string_view name = TextOf(a.folder_names[role]);
+    if (a.in_subfolder[role] == 1 && !name.empty()) names.emplace_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+void MainWindow::FtpUploadCommand() {
+  SyncOutputFolder();
+  // The output folder and the subfolders of the roles placed in one, as the gallery is built.
+  UploadFolderList folders{doc_->workspace().output_folder(), RoleSubfoldersInUse(*doc_)};
+  if (!upload_keeper_) upload_keeper_ = new UploadJobKeeper(this);
+  ShowFtpUploadDialog(this, std::move(folders), *doc_, *upload_keeper_);
 }
 
 void MainWindow::OpenGallery() {

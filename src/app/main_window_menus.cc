@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "app/command_ids.h"
+#include "app/dialogs/gallery_properties_box.h"
 #include "app/main_window.h"
 #include "generator/driver/build_request.h"
 #include "ui/gallery_editor_sheet.h"
@@ -162,7 +163,7 @@ void MainWindow::RunCommand(int id) {
       SaveWorkspaceAs();
       break;
     case kProperties:
-      NotAvailableYet(QStringLiteral("The gallery properties box"));
+      ShowGalleryProperties(this, *doc_);
       break;
     case kLoadStyle:
       LoadStyleCommand();
@@ -185,13 +186,13 @@ void MainWindow::RunCommand(int id) {
     case kRebuildAll:
       StartBuild(kBuildPages | kBuildImages | kBuildThumbnails);
       break;
-    case kBuildPages:
+    case kBuildHtmlsOnly:
       StartBuild(kBuildPages);
       break;
-    case kBuildThumbnails:
+    case kBuildThumbnailsOnly:
       StartBuild(kBuildThumbnails);
       break;
-    case kBuildImages:
+    case kBuildImagesOnly:
       StartBuild(kBuildImages);
       break;
     case kBuildFirstPage:
@@ -213,7 +214,7 @@ void MainWindow::RunCommand(int id) {
       NotAvailableYet(QStringLiteral("The Options dialog"));
       break;
     case kFtpUpload:
-      NotAvailableYet(QStringLiteral("FTP Upload"));
+      FtpUploadCommand();
       break;
     case kHelpContents:
       OpenHelp({});

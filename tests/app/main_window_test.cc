@@ -264,6 +264,17 @@ class MainWindowTest : public QObject {
     QCOMPARE(Inodes(dir_ + "/out/images", {}), images);
     QVERIFY(fs::exists(dir_ + "/out/thumbs/alpine_lake_t.jpg"));
 
+    // Build Only sends its one kind.
+    const std::pair<int, int> only[] = {{command::kBuildHtmlsOnly, kBuildPages},
+                                        {command::kBuildThumbnailsOnly, kBuildThumbnails},
+                                        {command::kBuildImagesOnly, kBuildImages}};
+    for (const auto& [id, request] : only) {
+      w->RunCommand(id);
+      WaitIdle(*w);
+      QCOMPARE(w->last_build_outcome()->result, BuildResult::kOk);
+      QCOMPARE(w->last_build_outcome()->request, request);
+    }
+
     w->RunCommand(command::kShowLastGallery);
     QCOMPARE(opened_.size(), size_t{1});
     QCOMPARE(opened_[0], QUrl::fromLocalFile(QString::fromStdString(dir_ + "/out/index.htm")));
@@ -617,8 +628,25 @@ class MainWindowTest : public QObject {
     about.start();
     w->RunCommand(command::kAbout);
     QVERIFY(shot);
+    // Properties and FTP Upload are dialogs of the main window.
+    for (int id : {command::kProperties, command::kFtpUpload}) {
+      QWidget* seen = nullptr;
+      QTimer closer;
+      closer.setInterval(20);
+      connect(&closer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        closer.stop();
+        seen = modal;
+        QVERIFY(modal->parentWidget() == w.get());
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      });
+      closer.start();
+      w->RunCommand(id);
+      QVERIFY2(seen != nullptr, qPrintable(QString::number(id)));
+    }
     // The windows of later versions say so.
-    for (int id : {command::kOptions, command::kFtpUpload, command::kProperties}) {
+    for (int id : {command::kOptions}) {
       QString text;
       AnswerMessageBox(QMessageBox::Ok, &text);
       w->RunCommand(id);
