@@ -20,6 +20,7 @@
 #include "app/command_ids.h"
 #include "app/dialogs/browse_file_dialog.h"
 #include "app/loading_indicator.h"
+#include "app/panels/picture_properties_panel.h"
 #include "document/storage/stored_ftp_settings.h"
 #include "generator/driver/build_request.h"
 #include "platform/help_topics.h"
@@ -189,11 +190,13 @@ void MainWindow::OnPictureUpdated(int index, bool first_load) {
     UpdateTitle(true);
   }
   if (index >= 0) editor_->grid()->PictureUpdated(index);
+  // The panel's facts of the current picture (its text boxes keep what is being typed).
+  if (index == panel_->current_picture()) panel_->SetCurrentPicture(index, false);
   // The keyboard goes back to the focus sink unless the user is typing somewhere.
   QWidget* focus = QApplication::focusWidget();
   const bool typing =
       focus && (focus == bar_->edit() || sheets_[visible_sheet_]->isAncestorOf(focus) ||
-                focus == sheets_[visible_sheet_]);
+                focus == sheets_[visible_sheet_] || panel_->isAncestorOf(focus));
   if (!typing && isActiveWindow()) focus_sink_->setFocus();
   doc_->workspace().flags().SetFullRebuildNeeded();
   UpdateCommandState();
@@ -254,6 +257,20 @@ void MainWindow::ConnectGalleryEditor() {
   connect(grid, &GalleryGrid::openImageSheet, this, [this] { ShowSheet(2); });
   connect(grid, &GalleryGrid::addPicturesRequested, this,
           [this] { RunCommand(command::kAddPictures); });
+  connect(grid, &GalleryGrid::currentPictureChanged, this,
+          [this](int index) { panel_->SetCurrentPicture(index); });
+  connect(panel_, &PicturePropertiesPanel::previousRequested, this, [this, grid] {
+    if (grid->current() > 0) grid->ShowPicture(grid->current() - 1);
+  });
+  connect(panel_, &PicturePropertiesPanel::nextRequested, this, [this, grid] {
+    if (grid->current() + 1 < doc_->workspace().pictures().count()) {
+      grid->ShowPicture(grid->current() + 1);
+    }
+  });
+  connect(panel_, &PicturePropertiesPanel::removeRequested, grid, &GalleryGrid::DeleteSelected);
+  connect(panel_, &PicturePropertiesPanel::rotateRequested, grid, &GalleryGrid::RotateSelected);
+  connect(panel_, &PicturePropertiesPanel::showOriginalRequested, grid,
+          [grid](const QString&, int) { grid->OpenPreview(); });
   connect(editor_, &GalleryEditorSheet::helpRequested, this,
           [this](const QString& topic) { OpenHelp(topic.toStdString()); });
   connect(editor_, &GalleryEditorSheet::navigationButtonsRequested, this,

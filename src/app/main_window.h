@@ -36,6 +36,7 @@ namespace tamo {
 class ClientFrame;
 class LoadingIndicator;
 class OutputFolderBar;
+class PicturePropertiesPanel;
 class GalleryEditorSheet;
 class TButton;
 class TipBalloons;
@@ -74,6 +75,7 @@ class MainWindow : public QMainWindow {
   QWidget* focus_sink() const;
   int visible_sheet() const { return visible_sheet_; }
   GalleryEditorSheet* gallery_editor() const { return editor_; }
+  PicturePropertiesPanel* properties_panel() const { return panel_; }
   bool loading() const { return loading_; }
   bool startup_phase() const { return startup_phase_; }
   bool shut_down() const { return shut_down_; }
@@ -175,6 +177,7 @@ class MainWindow : public QMainWindow {
   ClientFrame* client_ = nullptr;
   std::array<QWidget*, 3> sheets_{};
   GalleryEditorSheet* editor_ = nullptr;
+  PicturePropertiesPanel* panel_ = nullptr;
   std::array<TButton*, 3> sheet_buttons_{};
   TButton* build_button_ = nullptr;
   TButton* add_pictures_button_ = nullptr;

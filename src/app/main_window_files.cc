@@ -12,9 +12,11 @@
 #include "app/dialogs/reading_dialog.h"
 #include "app/dialogs/style_dialog.h"
 #include "app/main_window.h"
+#include "app/panels/picture_properties_panel.h"
 #include "document/storage/document_file.h"
 #include "document/storage/styles.h"
 #include "ui/gallery_editor_sheet.h"
+#include "ui/gallery_grid.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tip_balloons.h"
 
@@ -167,6 +169,8 @@ void MainWindow::AfterDocumentLoaded(bool workspace) {
   editor_->ReloadFromLayout();
   editor_->SetTitle(QString::fromStdString(ws.title()));
   RefreshGalleryEditor();
+  panel_->ResetTextSelector();
+  panel_->SetCurrentPicture(editor_->grid()->current());
 }
 
 void MainWindow::EndStartupPhase(bool was_on) {

@@ -7,6 +7,7 @@
 #include "app/command_ids.h"
 #include "app/loading_indicator.h"
 #include "app/main_window.h"
+#include "app/panels/picture_properties_panel.h"
 #include "app/sheet_placeholder.h"
 #include "ui/button_images.h"
 #include "ui/gallery_editor_sheet.h"
@@ -95,6 +96,7 @@ void MainWindow::CreateControls() {
     connect(b, &TButton::released, this, [this](TButton*) { focus_sink_->setFocus(); });
   }
 
+  panel_ = new PicturePropertiesPanel(doc_->workspace(), client_);
   bar_ = new OutputFolderBar(QString::fromStdString(doc_->workspace().output_folder()), scale_,
                              client_);
   connect(bar_, &OutputFolderBar::browseRequested, this,
@@ -152,6 +154,8 @@ void MainWindow::Relayout() {
     TButton* b = sheet_buttons_[i];
     b->move(sx(5) + i * b->width(), sx(29) - b->height());
   }
+  // The properties panel fills the band above the buttons.
+  panel_->setGeometry(3, h - band + 2, std::max(0, w - 6), std::max(0, band - sx(38) - 2));
   loading_indicator_->setGeometry(sx(5), h - sx(37), sx(48), sx(31));
   build_button_->move(sx(60), h - sx(36));
   const int bar_height = std::max(bar_->sizeHint().height(), sx(31));

@@ -7,6 +7,7 @@
 #include "app/command_ids.h"
 #include "app/dialogs/gallery_properties_box.h"
 #include "app/main_window.h"
+#include "app/panels/picture_properties_panel.h"
 #include "generator/driver/build_request.h"
 #include "ui/gallery_editor_sheet.h"
 #include "ui/gallery_grid.h"
@@ -129,6 +130,7 @@ void MainWindow::UpdateCommandState() {
   for (QWidget* w : sheets_) w->setEnabled(others);
   for (TButton* b : sheet_buttons_) b->setEnabled(others);
   add_pictures_button_->setEnabled(others);
+  panel_->setEnabled(others);
   add_folder_button_->setEnabled(others);
   bar_->setEnabled(others);
   for (QMenu* m : top_menus_) m->menuAction()->setEnabled(others);

@@ -25,6 +25,7 @@
 #include <thread>
 
 #include "app/command_ids.h"
+#include "app/panels/picture_properties_panel.h"
 #include "app/title_window.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
@@ -228,6 +229,9 @@ class MainWindowTest : public QObject {
     // The gallery editor shows the loaded previews.
     QTRY_VERIFY_WITH_TIMEOUT(!w->gallery_editor()->grid()->CellImage(11).isNull(), kLoadTimeout);
     QCOMPARE(w->gallery_editor()->grid()->CellPicture(11), 11);
+    // The editor's current picture is the properties panel's.
+    w->gallery_editor()->grid()->ShowPicture(2);
+    QCOMPARE(w->properties_panel()->current_picture(), 2);
     test::SaveScreenshot(w.get(), QStringLiteral("main_window_pictures"));
 
     QTest::keyClick(w.get(), Qt::Key_F7, Qt::ControlModifier);
