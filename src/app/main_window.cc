@@ -22,6 +22,8 @@
 #include "app/loading_indicator.h"
 #include "app/panels/picture_properties_panel.h"
 #include "document/storage/stored_ftp_settings.h"
+#include "editors/image_sheet/image_settings_sheet.h"
+#include "editors/thumbnail_settings_sheet.h"
 #include "generator/driver/build_request.h"
 #include "platform/help_topics.h"
 #include "shell/dropped_items.h"
@@ -74,6 +76,7 @@ MainWindow::MainWindow(AppEnvironment env, SessionState session,
   CreateControls();
   CreateMenus();
   ConnectGalleryEditor();
+  ConnectSettingsSheets();
   RebuildRecentMenu();
   UpdateTitle(false);
   UpdateCommandState();
@@ -92,6 +95,10 @@ MainWindow::~MainWindow() {
   CancelMissingFileQuestions(this);
   if (loader_) loader_->Stop();
   doc_->workspace().notifications().SetWaker({});
+  // The editor and the sheets run threads over the document and the resampler: they go before
+  // the members they use.
+  delete takeCentralWidget();
+  client_ = nullptr;
 }
 
 void MainWindow::PlaceOnScreen() {
@@ -190,6 +197,7 @@ void MainWindow::OnPictureUpdated(int index, bool first_load) {
     UpdateTitle(true);
   }
   if (index >= 0) editor_->grid()->PictureUpdated(index);
+  if (visible_sheet_ != 0 && index == editor_->grid()->current()) ShowCurrentInSheet();
   // The panel's facts of the current picture (its text boxes keep what is being typed).
   if (index == panel_->current_picture()) panel_->SetCurrentPicture(index, false);
   // The keyboard goes back to the focus sink unless the user is typing somewhere.
@@ -277,6 +285,54 @@ void MainWindow::ConnectGalleryEditor() {
           [this] { NotAvailableYet(QStringLiteral("The navigation buttons dialog")); });
 }
 
+void MainWindow::ConnectSettingsSheets() {
+  GalleryGrid* grid = editor_->grid();
+  const auto step = [this, grid](int delta) {
+    const int next = grid->current() + delta;
+    if (next < 0 || next >= doc_->workspace().pictures().count()) return;
+    grid->ShowPicture(next);
+    ShowCurrentInSheet();
+  };
+  // The sheets keep their own change marks (the effects' saved copy, SettingsModified), which
+  // the ask-to-save test reads.
+  connect(thumbnail_sheet_, &ThumbnailSettingsSheet::nextImageRequested, this, [step] { step(1); });
+  connect(thumbnail_sheet_, &ThumbnailSettingsSheet::previousImageRequested, this,
+          [step] { step(-1); });
+  connect(thumbnail_sheet_, &ThumbnailSettingsSheet::viewOriginalRequested, grid,
+          [grid](int) { grid->OpenPreview(); });
+  connect(thumbnail_sheet_, &ThumbnailSettingsSheet::helpRequested, this,
+          [this](const QString& topic) { OpenHelp(topic.toStdString()); });
+  connect(image_sheet_, &ImageSettingsSheet::nextPictureRequested, this, [step] { step(1); });
+  connect(image_sheet_, &ImageSettingsSheet::previousPictureRequested, this, [step] { step(-1); });
+  connect(image_sheet_, &ImageSettingsSheet::showOriginalRequested, grid,
+          [grid](const QString&, int) { grid->OpenPreview(); });
+  connect(image_sheet_, &ImageSettingsSheet::linkSettingRequested, this,
+          [this] { NotAvailableYet(QStringLiteral("The Options dialog")); });
+  connect(image_sheet_, &ImageSettingsSheet::navigationRequested, this,
+          [this] { NotAvailableYet(QStringLiteral("The navigation buttons dialog")); });
+}
+
+void MainWindow::ShowCurrentInSheet() {
+  const int index = editor_->grid()->current();
+  if (visible_sheet_ == 1) thumbnail_sheet_->SetCurrentPicture(index);
+  if (visible_sheet_ != 2) return;
+  PictureList& list = doc_->workspace().pictures();
+  QString path;
+  int turns = 0, crop_x = 0, crop_y = 0;
+  {
+    PictureList::ListLock lock = list.LockList();
+    if (index >= 0 && index < list.count()) {
+      const PictureEntry& e = list.At(index);
+      path = QString::fromStdString(e.source_path);
+      turns = e.rotation_requested;
+      crop_x = e.crop_x;
+      crop_y = e.crop_y;
+    }
+  }
+  image_sheet_->SetCurrentPicture(path, turns, crop_x, crop_y);
+  image_sheet_->SetNeighbours(index > 0, index >= 0 && index + 1 < list.count());
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // The focus sink passes the gallery editor's keys on while the editor is shown.
   if (watched == focus_sink_ && visible_sheet_ == 0 &&
@@ -362,6 +418,7 @@ void MainWindow::ShowSheet(int sheet) {
     doc_->workspace().pictures().RenderAllAgain();
   }
   visible_sheet_ = sheet;
+  ShowCurrentInSheet();
 }
 
 void MainWindow::SortCommand(int key) {

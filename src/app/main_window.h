@@ -38,6 +38,8 @@ class LoadingIndicator;
 class OutputFolderBar;
 class PicturePropertiesPanel;
 class GalleryEditorSheet;
+class ImageSettingsSheet;
+class ThumbnailSettingsSheet;
 class TButton;
 class TipBalloons;
 class TooltipManager;
@@ -76,6 +78,8 @@ class MainWindow : public QMainWindow {
   int visible_sheet() const { return visible_sheet_; }
   GalleryEditorSheet* gallery_editor() const { return editor_; }
   PicturePropertiesPanel* properties_panel() const { return panel_; }
+  ThumbnailSettingsSheet* thumbnail_sheet() const { return thumbnail_sheet_; }
+  ImageSettingsSheet* image_sheet() const { return image_sheet_; }
   bool loading() const { return loading_; }
   bool startup_phase() const { return startup_phase_; }
   bool shut_down() const { return shut_down_; }
@@ -123,6 +127,9 @@ class MainWindow : public QMainWindow {
   void UpdateLoaderView();
   void ConnectGalleryEditor();
   void RefreshGalleryEditor();
+  void ConnectSettingsSheets();
+  // The visible settings sheet shows the editor's current picture.
+  void ShowCurrentInSheet();
 
   // Documents (main_window_files.cc).
   bool AskToSave();
@@ -178,6 +185,8 @@ class MainWindow : public QMainWindow {
   std::array<QWidget*, 3> sheets_{};
   GalleryEditorSheet* editor_ = nullptr;
   PicturePropertiesPanel* panel_ = nullptr;
+  ThumbnailSettingsSheet* thumbnail_sheet_ = nullptr;
+  ImageSettingsSheet* image_sheet_ = nullptr;
   std::array<TButton*, 3> sheet_buttons_{};
   TButton* build_button_ = nullptr;
   TButton* add_pictures_button_ = nullptr;

@@ -15,6 +15,8 @@
 #include "app/panels/picture_properties_panel.h"
 #include "document/storage/document_file.h"
 #include "document/storage/styles.h"
+#include "editors/image_sheet/image_settings_sheet.h"
+#include "editors/thumbnail_settings_sheet.h"
 #include "ui/gallery_editor_sheet.h"
 #include "ui/gallery_grid.h"
 #include "ui/output_folder_bar.h"
@@ -171,6 +173,9 @@ void MainWindow::AfterDocumentLoaded(bool workspace) {
   RefreshGalleryEditor();
   panel_->ResetTextSelector();
   panel_->SetCurrentPicture(editor_->grid()->current());
+  thumbnail_sheet_->ReloadControls();
+  image_sheet_->Refresh();
+  ShowCurrentInSheet();
 }
 
 void MainWindow::EndStartupPhase(bool was_on) {

@@ -8,7 +8,8 @@
 #include "app/loading_indicator.h"
 #include "app/main_window.h"
 #include "app/panels/picture_properties_panel.h"
-#include "app/sheet_placeholder.h"
+#include "editors/image_sheet/image_settings_sheet.h"
+#include "editors/thumbnail_settings_sheet.h"
 #include "ui/button_images.h"
 #include "ui/gallery_editor_sheet.h"
 #include "ui/output_folder_bar.h"
@@ -38,12 +39,10 @@ void MainWindow::CreateControls() {
 
   editor_ = new GalleryEditorSheet(*doc_, client_);
   sheets_[0] = editor_;
-  sheets_[1] = SheetPlaceholder(
-      QStringLiteral("Thumbnail Settings\n\nThis sheet is not available yet in this version."),
-      client_);
-  sheets_[2] = SheetPlaceholder(
-      QStringLiteral("Image Settings\n\nThis sheet is not available yet in this version."),
-      client_);
+  thumbnail_sheet_ = new ThumbnailSettingsSheet(*doc_, *resampler_, client_);
+  image_sheet_ = new ImageSettingsSheet(*doc_, *resampler_, client_);
+  sheets_[1] = thumbnail_sheet_;
+  sheets_[2] = image_sheet_;
   sheets_[1]->hide();
   sheets_[2]->hide();
 

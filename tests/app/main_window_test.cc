@@ -29,6 +29,8 @@
 #include "app/title_window.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
+#include "editors/image_sheet/image_settings_sheet.h"
+#include "editors/thumbnail_settings_sheet.h"
 #include "generator/driver/build_request.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
@@ -232,6 +234,18 @@ class MainWindowTest : public QObject {
     // The editor's current picture is the properties panel's.
     w->gallery_editor()->grid()->ShowPicture(2);
     QCOMPARE(w->properties_panel()->current_picture(), 2);
+    // Ctrl+2 and Ctrl+3 show the settings sheets on the current picture, Ctrl+1 the editor.
+    QTest::keyClick(w.get(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(w->visible_sheet(), 1);
+    QVERIFY(w->thumbnail_sheet()->isVisible() && !w->gallery_editor()->isVisible());
+    QCOMPARE(w->thumbnail_sheet()->current_picture(), 2);
+    test::SaveScreenshot(w.get(), QStringLiteral("main_window_thumbnail_sheet"));
+    QTest::keyClick(w.get(), Qt::Key_3, Qt::ControlModifier);
+    QCOMPARE(w->visible_sheet(), 2);
+    QVERIFY(w->image_sheet()->isVisible() && !w->thumbnail_sheet()->isVisible());
+    QTest::keyClick(w.get(), Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(w->visible_sheet(), 0);
+    QVERIFY(w->gallery_editor()->isVisible() && !w->image_sheet()->isVisible());
     test::SaveScreenshot(w.get(), QStringLiteral("main_window_pictures"));
 
     QTest::keyClick(w.get(), Qt::Key_F7, Qt::ControlModifier);
