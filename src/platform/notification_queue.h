@@ -1,11 +1,13 @@
 // NotificationQueue<T>: the thread-safe, first-in first-out queue through which worker threads
 // report to a front end (in place of window messages posted to a main window). Workers Push();
-// the front end drains with TryPop() on its own thread or blocks in WaitPop(). Any thread.
+// the front end drains with TryPop() on its own thread or blocks in WaitPop(), or installs a
+// waker that every Push() calls so that its own event loop drains the queue. Any thread.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -16,11 +18,21 @@ template <typename T>
 class NotificationQueue {
  public:
   void Push(T item) {
+    std::function<void()> waker;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       items_.push_back(std::move(item));
+      waker = waker_;
     }
     ready_.notify_one();
+    if (waker) waker();
+  }
+
+  // Called after every Push(), on the pushing thread and outside the queue's lock (empty: none).
+  // The waker must be cheap and must not pop.
+  void SetWaker(std::function<void()> waker) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waker_ = std::move(waker);
   }
 
   std::optional<T> TryPop() {
@@ -50,6 +62,7 @@ class NotificationQueue {
   mutable std::mutex mutex_;
   std::condition_variable ready_;
   std::deque<T> items_;
+  std::function<void()> waker_;
 };
 
 }  // namespace tamo
