@@ -20,6 +20,7 @@
 #include "app/command_ids.h"
 #include "app/dialogs/browse_file_dialog.h"
 #include "app/loading_indicator.h"
+#include "app/options/rules/option_rules.h"
 #include "app/panels/picture_properties_panel.h"
 #include "document/storage/stored_ftp_settings.h"
 #include "editors/image_sheet/image_settings_sheet.h"
@@ -282,7 +283,7 @@ void MainWindow::ConnectGalleryEditor() {
   connect(editor_, &GalleryEditorSheet::helpRequested, this,
           [this](const QString& topic) { OpenHelp(topic.toStdString()); });
   connect(editor_, &GalleryEditorSheet::navigationButtonsRequested, this,
-          [this] { NotAvailableYet(QStringLiteral("The navigation buttons dialog")); });
+          [this] { NavigationButtonsCommand(false); });
 }
 
 void MainWindow::ConnectSettingsSheets() {
@@ -307,9 +308,9 @@ void MainWindow::ConnectSettingsSheets() {
   connect(image_sheet_, &ImageSettingsSheet::showOriginalRequested, grid,
           [grid](const QString&, int) { grid->OpenPreview(); });
   connect(image_sheet_, &ImageSettingsSheet::linkSettingRequested, this,
-          [this] { NotAvailableYet(QStringLiteral("The Options dialog")); });
+          [this] { OptionsCommand(kThumbnailLinksPage); });
   connect(image_sheet_, &ImageSettingsSheet::navigationRequested, this,
-          [this] { NotAvailableYet(QStringLiteral("The navigation buttons dialog")); });
+          [this] { NavigationButtonsCommand(true); });
 }
 
 void MainWindow::ShowCurrentInSheet() {
@@ -389,11 +390,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
 
 void MainWindow::ShowError(const QString& text) {
   QMessageBox::critical(this, QStringLiteral("Error"), text);
-}
-
-void MainWindow::NotAvailableYet(const QString& what) {
-  QMessageBox::information(this, QStringLiteral("Tamo"),
-                           what + QStringLiteral(" is not available yet in this version."));
 }
 
 void MainWindow::OpenHelp(const std::string& topic) {

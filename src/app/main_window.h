@@ -170,13 +170,19 @@ class MainWindow : public QMainWindow {
   void AddFolderCommand();
   void OpenHelp(const std::string& topic);
   void ShowAbout();
-  void NotAvailableYet(const QString& what);
+
+  // Settings dialogs (main_window_options.cc). `page`: an options page index, -1 the one shown
+  // last.
+  void OptionsCommand(int page);
+  void NavigationButtonsCommand(bool image_pages);
+  void AfterSettingsEdited();
 
   AppEnvironment env_;
   PreferencesStore store_;
   SessionState session_;
   std::unique_ptr<GalleryDocument> doc_;
   std::unique_ptr<ResamplerLibrary> resampler_;
+  std::string overlay_browse_folder_;  // the overlay editor's image browse, kept for the run
   double scale_ = 1.0;
   QSize minimum_;
 

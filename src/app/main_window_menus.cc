@@ -213,7 +213,7 @@ void MainWindow::RunCommand(int id) {
       SortDirectionCommand(false);
       break;
     case kOptions:
-      NotAvailableYet(QStringLiteral("The Options dialog"));
+      OptionsCommand(-1);
       break;
     case kFtpUpload:
       FtpUploadCommand();

@@ -646,8 +646,8 @@ class MainWindowTest : public QObject {
     about.start();
     w->RunCommand(command::kAbout);
     QVERIFY(shot);
-    // Properties and FTP Upload are dialogs of the main window.
-    for (int id : {command::kProperties, command::kFtpUpload}) {
+    // Properties, FTP Upload and Options are dialogs of the main window.
+    for (int id : {command::kProperties, command::kFtpUpload, command::kOptions}) {
       QWidget* seen = nullptr;
       QTimer closer;
       closer.setInterval(20);
@@ -662,14 +662,6 @@ class MainWindowTest : public QObject {
       closer.start();
       w->RunCommand(id);
       QVERIFY2(seen != nullptr, qPrintable(QString::number(id)));
-    }
-    // The windows of later versions say so.
-    for (int id : {command::kOptions}) {
-      QString text;
-      AnswerMessageBox(QMessageBox::Ok, &text);
-      w->RunCommand(id);
-      QVERIFY2(text.endsWith(QStringLiteral("is not available yet in this version.")),
-               qPrintable(text));
     }
   }
 
