@@ -13,9 +13,9 @@
 
 #include "app/dialogs/dialog_kit.h"
 #include "app/dialogs/name_filters.h"
-#include "app/dialogs/picture_window.h"
 #include "app/dialogs/preview_worker.h"
 #include "shell/picture_scan.h"
+#include "ui/preview_window.h"
 #include "ui/scale.h"
 #include "ui/tbutton.h"
 #include "ui/tooltip_manager.h"
@@ -38,8 +38,8 @@ const QString kNoPicture = QStringLiteral("no picture\n");
 // The open-file dialog with the preview panel beside its file list.
 class AddPicturesFileDialog : public QFileDialog {
  public:
-  AddPicturesFileDialog(QWidget* owner, const std::string& start_folder)
-      : QFileDialog(owner, QStringLiteral("Add pictures")) {
+  AddPicturesFileDialog(QWidget* owner, const std::string& start_folder, PhotoOptions photo)
+      : QFileDialog(owner, QStringLiteral("Add pictures")), photo_(photo) {
     setObjectName(QStringLiteral("addPictures"));
     setOption(QFileDialog::DontUseNativeDialog);
     setOption(QFileDialog::ReadOnly);
@@ -130,23 +130,19 @@ class AddPicturesFileDialog : public QFileDialog {
     view_->setEnabled(false);
   }
 
+  // The program's one preview window; a file that cannot be decoded shows its black stand-in.
   void ViewPicture() {
     if (shown_.isEmpty()) return;
-    PictureWindow* window = PictureWindow::Open();
+    PreviewWindow* window = PreviewWindow::Open(box_.width(), box_.height());
     if (!window) {
       QMessageBox::warning(this, QStringLiteral("Warning"),
                            QStringLiteral("Can't open image file!"));
       return;
     }
-    connect(window, &PictureWindow::failed, this, &AddPicturesFileDialog::ViewFailed,
-            Qt::UniqueConnection);
-    window->ShowFile(ToUtf8(shown_));
+    window->ShowFile(ToUtf8(shown_), 0, photo_);
   }
 
-  void ViewFailed() {
-    QMessageBox::warning(this, QStringLiteral("Warning"), QStringLiteral("Can't open image file!"));
-  }
-
+  PhotoOptions photo_;
   QSize box_;
   TButton* view_ = nullptr;
   QLabel* preview_ = nullptr;
@@ -158,7 +154,8 @@ class AddPicturesFileDialog : public QFileDialog {
 }  // namespace
 
 int AddPicturesDialog(QWidget* owner, GalleryDocument& doc, std::string& last_pictures_folder) {
-  QPointer<AddPicturesFileDialog> dialog = new AddPicturesFileDialog(owner, last_pictures_folder);
+  QPointer<AddPicturesFileDialog> dialog =
+      new AddPicturesFileDialog(owner, last_pictures_folder, PhotoOptionsOf(doc));
   const bool accepted = dialog->exec() == QDialog::Accepted;
   if (!dialog) return 0;
   const QStringList files = accepted ? dialog->selectedFiles() : QStringList();

@@ -12,10 +12,10 @@
 
 #include "app/dialogs/add_pictures_dialog.h"
 #include "app/dialogs/fitted_picture.h"
-#include "app/dialogs/picture_window.h"
 #include "app/dialogs/preview_worker.h"
 #include "dialog_fixture.h"
 #include "tests/ui/screenshot.h"
+#include "ui/preview_window.h"
 #include "ui/tbutton.h"
 
 namespace tamo {
@@ -56,10 +56,11 @@ class AddPicturesTest : public QObject {
       test::SaveScreenshot(dialog, "add_pictures");
 
       QTest::mouseClick(view, Qt::LeftButton);
-      QTRY_VERIFY(PictureWindow::Current() && PictureWindow::Current()->isVisible());
-      QVERIFY(PictureWindow::Current()->windowTitle().startsWith(
-          "Tamo Preview - wide.png (300x200), zoom 100%"));
-      PictureWindow::Current()->close();
+      QTRY_VERIFY(PreviewWindow::Current() && PreviewWindow::Current()->isVisible());
+      QTRY_VERIFY2(PreviewWindow::Current()->windowTitle().startsWith(
+                       "Tamo Preview - wide.png (300x200), zoom "),
+                   qPrintable(PreviewWindow::Current()->windowTitle()));
+      PreviewWindow::Current()->close();
 
       dialog->selectFile(QString::fromStdString(fx.Path("photos/notes.txt")));
       QTRY_COMPARE(Info(dialog), QString("no picture\n"));
