@@ -76,7 +76,8 @@ void ColorButton::OpenChooser() {
 }
 
 void ColorButton::ChooserFinished(int result) {
-  if (result == QDialog::Accepted) color_ = RefFromColor(chooser_->currentColor());
+  last_accepted_ = result == QDialog::Accepted;
+  if (last_accepted_) color_ = RefFromColor(chooser_->currentColor());
   button_->Redraw();
   emit colorChosen(color_);
 }

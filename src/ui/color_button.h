@@ -30,6 +30,8 @@ class ColorButton : public QWidget {
   TButton* button() const { return button_.get(); }
   // The chooser while it is open (else null).
   ColorChooser* chooser() const;
+  // Whether the chooser that closed last was closed with OK (colorChosen is sent either way).
+  bool last_choice_accepted() const { return last_accepted_; }
 
  signals:
   void colorChosen(quint32 color);
@@ -37,6 +39,8 @@ class ColorButton : public QWidget {
  private:
   void OpenChooser();
   void ChooserFinished(int result);
+
+  bool last_accepted_ = false;
 
   uint32_t color_;
   QString title_;

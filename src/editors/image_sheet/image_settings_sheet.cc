@@ -200,7 +200,8 @@ void ImageSettingsSheet::Connect() {
     UpdateLook();
   });
   connect(border_color_, &ColorButton::colorChosen, this, [this](quint32 c) {
-    if (tick_on_choice_) border_->setChecked(true);
+    // A colour chosen from the menu ticks its box; a cancelled chooser leaves it as it was.
+    if (tick_on_choice_ && border_color_->last_choice_accepted()) border_->setChecked(true);
     tick_on_choice_ = false;
     SetBorderColor(c);
   });
@@ -212,7 +213,7 @@ void ImageSettingsSheet::Connect() {
     UpdateLook();
   });
   connect(background_color_, &ColorButton::colorChosen, this, [this](quint32 c) {
-    if (tick_on_choice_) use_color_->setChecked(true);
+    if (tick_on_choice_ && background_color_->last_choice_accepted()) use_color_->setChecked(true);
     tick_on_choice_ = false;
     SetBackgroundColor(c);
   });

@@ -225,13 +225,23 @@ class ImageSettingsSheetTest : public QObject {
     sheet_->background_image_check()->setChecked(true);  // unticks the colour
     ImageSheetPreview* area = sheet_->preview();
     const QPoint at(3, 3);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
-    QApplication::sendEvent(area, &event);
-    QMenu* menu = sheet_->context_menu();
-    QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 2);
-    QCOMPARE(menu->actions()[0]->text(), QString("Select Background Color"));
-    menu->actions()[0]->trigger();
+    const auto open_from_menu = [&] {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+      QApplication::sendEvent(area, &event);
+      QMenu* menu = sheet_->context_menu();
+      QVERIFY(menu);
+      QCOMPARE(menu->actions().size(), 2);
+      QCOMPARE(menu->actions()[0]->text(), QString("Select Background Color"));
+      menu->actions()[0]->trigger();
+    };
+    // Cancelled: the box stays as it was.
+    open_from_menu();
+    QVERIFY(sheet_->background_color_button()->chooser());
+    sheet_->background_color_button()->chooser()->cancel_button()->Click();
+    QCOMPARE(doc_->image_settings().use_background_color, 0);
+    QVERIFY(sheet_->background_image_check()->isChecked());
+
+    open_from_menu();
     ColorChooser* chooser = sheet_->background_color_button()->chooser();
     QVERIFY(chooser);
     chooser->setCurrentColor(QColor(255, 0, 0));
