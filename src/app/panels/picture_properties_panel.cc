@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -60,7 +62,13 @@ PicturePropertiesPanel::PicturePropertiesPanel(Workspace& workspace, QWidget* pa
 
   info_ = new QLabel(frame_);
   info_->setObjectName(QStringLiteral("info"));
-  info_->setMinimumWidth(ScaledUnits(90, s));
+  // Room for the widest facts each line can hold, so no line is cut under the caption box.
+  const QFontMetrics metrics(info_->font());
+  int widest = ScaledUnits(90, s);
+  for (const char* line : {"88888x88888", "8888888 Kbytes", "88/88/8888"}) {
+    widest = std::max(widest, metrics.horizontalAdvance(QString::fromLatin1(line)));
+  }
+  info_->setMinimumWidth(widest + metrics.averageCharWidth());
   short_ = new QLineEdit(frame_);
   short_->setObjectName(QStringLiteral("shortCaption"));
   selector_ = new PictureTextSelector(frame_);
