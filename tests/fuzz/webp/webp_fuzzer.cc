@@ -9,23 +9,9 @@
 
 #include "imaging/decode/webp_decoder.h"
 #include "metadata/metadata_reader.h"
+#include "tests/fuzz/exact_sink.h"
 
-namespace {
-
-class ExactSink : public tamo::decode::PixelSink {
- public:
-  tamo::decode::PixelRequest Provide(int width, int height) noexcept override {
-    size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (count > (size_t{1} << 22)) return {nullptr, -2};
-    pixels_.assign(count * 4, 0);
-    return {pixels_.data(), 0};
-  }
-
- private:
-  std::vector<uint8_t> pixels_;
-};
-
-}  // namespace
+using tamo::fuzz::ExactSink;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
