@@ -17,6 +17,8 @@ constexpr char kCantOpen[] = "Can't open file.";
 
 // The largest side libheif is allowed to allocate for; the sink's budget decides below that.
 constexpr int kMaxSide = 1 << 16;
+// Coded pictures are padded to whole coding blocks (64 pixels in HEVC, 128 in AV1).
+constexpr int kCodingAlignment = 128;
 
 // libheif's text on one line, with "file truncated" where it ran out of data.
 std::string Reason(const heif_error& error) {
@@ -72,6 +74,10 @@ int DecodeHeifBytesTo(std::span<const uint8_t> data, const std::string& name, bo
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
     return Failed(name, "Invalid image size", message);
   }
+  // The coded stream may claim a far larger picture than the container does; libheif would
+  // allocate its planes before finding out. Hold it to the container's size (plus the coding
+  // block alignment) from here on.
+  h.set_maximum_image_size_limit(ctx.get(), std::max(width, height) + kCodingAlignment);
   sink.Expect({width, height, WorkingBytes(data.size(), width, height)});
   PixelRequest request = sink.Provide(width, height);
   if (request.pixels == nullptr) {
