@@ -28,6 +28,7 @@
 #include "editors/overlay/overlay_font.h"
 #include "editors/overlay/overlay_preview_worker.h"
 #include "editors/overlay/overlay_spin_box.h"
+#include "imaging/resize/image_settings.h"
 #include "shell/picture_scan.h"
 #include "ui/color_button.h"
 #include "ui/color_chooser.h"
@@ -72,10 +73,10 @@ OverlayEditorPage::OverlayEditorPage(GalleryDocument& document, const ResamplerL
   BuildControls();
   FillList();
   worker_ = std::make_unique<OverlayPreviewWorker>(
-      resampler_, [this](uint64_t generation, ImageBuffer picture) {
+      resampler_, [this](uint64_t generation, OverlayPreviewResult result) {
         // The page outlives the worker, so `this` is alive here; the queued call is dropped
         // if the page is gone by the time the user interface thread gets to it.
-        auto shared = std::make_shared<ImageBuffer>(std::move(picture));
+        auto shared = std::make_shared<OverlayPreviewResult>(std::move(result));
         QMetaObject::invokeMethod(
             this, [this, generation, shared] { ShowPreview(generation, std::move(*shared)); },
             Qt::QueuedConnection);
@@ -460,35 +461,38 @@ void OverlayEditorPage::OnPreview() {
   TakeFields();
   if (draft_.empty()) return;
   OverlayPreviewRequest r;
-  int turns = 0;
   {
     PictureList& pictures = document_.workspace().pictures();
     PictureList::ListLock lock = pictures.LockList();
     if (picture_index_ >= 0 && picture_index_ < pictures.count()) {
       const PictureEntry& e = pictures.At(picture_index_);
       r.path = e.source_path;
-      turns = e.rotation_requested & 3;
+      r.quarter_turns = e.rotation_requested & 3;
     }
   }
-  if (r.path.empty()) r.path = document_.installation_folder() + "/lake.jpg";
-  r.quarter_turns = turns;
-  r.width_bound = document_.image_settings().width;
-  r.height_bound = document_.image_settings().height;
+  const std::string sample = document_.installation_folder() + "/lake.jpg";
+  if (r.path.empty()) r.path = sample;
+  // The bounds a build resizes to: only those the resize type uses.
+  const Size bounds = FullSizeBounds(document_.image_settings());
+  r.width_bound = bounds.width;
+  r.height_bound = bounds.height;
   r.resize_small = document_.workspace().preferences().resize_small != 0;
   r.objects = draft_.objects();
+  r.tags = OverlayPreviewTags::Take(document_, picture_index_, sample);
   worker_->Request(std::move(r), ++preview_generation_);
 }
 
-void OverlayEditorPage::ShowPreview(uint64_t generation, ImageBuffer picture) {
+void OverlayEditorPage::ShowPreview(uint64_t generation, OverlayPreviewResult result) {
   if (generation != preview_generation_) return;  // a newer preview is on its way
-  if (picture.empty()) return;                    // undecodable picture: nothing to show
-  const QImage image = ToImage(picture);
+  if (result.picture.empty()) return;             // undecodable picture: nothing to show
+  const QImage image = ToImage(result.picture);
   if (image.isNull()) return;
   // The preview window is one for the program: an earlier preview is replaced in it.
   preview_window_ = PreviewWindow::Open(image.width(), image.height());
   preview_window_->ShowPixels(image, QString::fromUtf8(kPreviewName));
   preview_window_->show();
-  preview_picture_ = std::move(picture);
+  preview_picture_ = std::move(result.picture);
+  preview_texts_ = std::move(result.texts);
   ++previews_shown_;
   emit previewShown();
 }

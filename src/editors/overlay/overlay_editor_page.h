@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editors/overlay/overlay_editor_rules.h"
+#include "editors/overlay/overlay_preview_render.h"
 #include "imaging/image_buffer.h"
 #include "ui/preview_window.h"
 
@@ -94,8 +96,10 @@ class OverlayEditorPage : public QWidget {
   // The choosers while they are open (else null).
   QFontDialog* font_dialog() const { return font_dialog_; }
   QFileDialog* browse_dialog() const { return browse_dialog_; }
-  // The last preview picture shown (empty before the first), and how many were shown.
+  // The last preview picture shown (empty before the first), the texts it was stamped with
+  // (each text object's, expanded for the picture), and how many were shown.
   const ImageBuffer& preview_picture() const { return preview_picture_; }
+  const std::vector<std::string>& preview_texts() const { return preview_texts_; }
   int previews_shown() const { return previews_shown_; }
 
  signals:
@@ -122,7 +126,7 @@ class OverlayEditorPage : public QWidget {
   void OnBrowse();
   void OnBrowseChosen(const QString& file);
   void OnPreview();
-  void ShowPreview(uint64_t generation, ImageBuffer picture);
+  void ShowPreview(uint64_t generation, OverlayPreviewResult result);
 
   GalleryDocument& document_;
   const ResamplerLibrary& resampler_;
@@ -165,6 +169,7 @@ class OverlayEditorPage : public QWidget {
 
   uint64_t preview_generation_ = 0;
   ImageBuffer preview_picture_;
+  std::vector<std::string> preview_texts_;
   int previews_shown_ = 0;
   QPointer<PreviewWindow> preview_window_;
   std::unique_ptr<OverlayPreviewWorker> worker_;

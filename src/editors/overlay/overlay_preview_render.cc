@@ -24,8 +24,9 @@ Size PreviewTarget(int w, int h, const OverlayPreviewRequest& r) {
 
 }  // namespace
 
-ImageBuffer RenderOverlayPreview(const OverlayPreviewRequest& request,
-                                 const ResamplerLibrary& resampler, TextRenderer& renderer) {
+OverlayPreviewResult RenderOverlayPreview(const OverlayPreviewRequest& request,
+                                          const ResamplerLibrary& resampler,
+                                          TextRenderer& renderer) {
   if (request.objects.empty()) return {};
   LoadOptions options;
   options.mode = LoadMode::kOpaque;
@@ -54,13 +55,23 @@ ImageBuffer RenderOverlayPreview(const OverlayPreviewRequest& request,
 
   OverlayList list;
   list.objects() = request.objects;
-  const TextExpander as_is = [](std::string_view text) { return std::string(text); };
+  OverlayPreviewTags* tags = request.tags.get();
+  const TextExpander expand = [tags](std::string_view text) {
+    return tags ? tags->Expand(text) : std::string(text);
+  };
   PreparedOverlays prepared =
-      PrepareOverlays(list, 0, turned.width, turned.height, as_is, renderer, nullptr);
+      PrepareOverlays(list, 0, turned.width, turned.height, expand, renderer, nullptr);
   // Without a picture index nothing reaches the expansion cache, so no error can come back.
-  (void)ApplyOverlays(image, -1, prepared, as_is, renderer);
+  (void)ApplyOverlays(image, -1, prepared, expand, renderer);
   ReleaseOverlays(prepared);
-  return image;
+
+  OverlayPreviewResult result;
+  result.picture = std::move(image);
+  for (const OverlayObject& o : request.objects) {
+    if (o.kind == static_cast<uint8_t>(OverlayKind::kText))
+      result.texts.push_back(expand(OverlayText(o)));
+  }
+  return result;
 }
 
 }  // namespace tamo

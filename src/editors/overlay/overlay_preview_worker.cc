@@ -35,9 +35,9 @@ void OverlayPreviewWorker::Run(std::stop_token stop) {
       pending_.reset();
       generation = pending_generation_;
     }
-    ImageBuffer picture = RenderOverlayPreview(request, resampler_, renderer);
+    OverlayPreviewResult result = RenderOverlayPreview(request, resampler_, renderer);
     if (stop.stop_requested()) return;
-    done_(generation, std::move(picture));
+    done_(generation, std::move(result));
   }
 }
 

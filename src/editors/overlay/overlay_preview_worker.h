@@ -17,7 +17,7 @@ namespace tamo {
 
 class OverlayPreviewWorker {
  public:
-  using Done = std::function<void(uint64_t generation, ImageBuffer picture)>;
+  using Done = std::function<void(uint64_t generation, OverlayPreviewResult result)>;
 
   // Requires: `resampler` outlives the worker.
   OverlayPreviewWorker(const ResamplerLibrary& resampler, Done done);

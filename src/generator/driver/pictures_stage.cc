@@ -11,6 +11,7 @@
 
 #include "generator/driver/build_names.h"
 #include "generator/driver/output_folders.h"
+#include "generator/driver/overlay_tags.h"
 #include "generator/driver/picture_record.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/picture_tags.h"
@@ -91,14 +92,11 @@ class PictureWork {
   // an earlier build that are still what this build would make.
   Outcome Run() {
     // This build's names first: the picture tags (and the overlay texts) show them.
-    picture_.image_file = ImageFileName(ctx_, picture_.base_name);
-    picture_.thumbnail_file = ThumbnailFileName(ctx_, picture_.base_name);
-    // The picture's tags are for its overlay texts, which get the captions as typed and the
-    // picture file's texts unescaped: line breaks and HTML belong to pages only.
+    GiveBuildFileNames(ctx_, picture_);
+    // The picture's tags are for its overlay texts.
     if (s_.overlays) {
       tags_.emplace(s_.tags);
-      SetPictureTags(*tags_, ctx_, i_, LinkBase::kOutputFolder, false, TagUse::kOverlay);
-      tags_->Set(Tag::kCurImage, std::to_string(i_ + 1));
+      SetOverlayPictureTags(*tags_, ctx_, i_);
     }
     TextExpander expand = [this](std::string_view text) {
       return tags_ ? ExpandText(*tags_, text) : std::string(text);

@@ -1,11 +1,12 @@
 // The overlay editor page driven by real events on the offscreen platform: the placeholder,
 // adding, layer order, removing, the field rules, the choosers, Cancel and Store, and the
-// preview through the engine's overlay code.
+// preview through the engine's overlay code with the current picture's tags.
 #include "editors/overlay/overlay_editor_page.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -21,6 +22,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "../../ui/screenshot.h"
 #include "document/storage/gallery_document.h"
@@ -390,6 +393,34 @@ class OverlayEditorPageTest : public QObject {
     QVERIFY(shown.wait(30000));
     QCOMPARE(page_->previews_shown(), 2);
     QCOMPARE(PreviewWindow::Current(), window);
+  }
+
+  void PreviewExpandsTheTagsOfTheCurrentPicture() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString dawn = dir.filePath("Dawn.jpg");
+    QVERIFY(QFile::copy(QString::fromStdString(lake_), dawn));
+    PictureList& pictures = doc_->workspace().pictures();
+    QCOMPARE(pictures.AddPictureByUser(dawn.toStdString()), kPictureAdded);
+    {
+      PictureList::ListLock lock = pictures.LockList();
+      pictures.At(0).short_caption = "Misty & calm";
+    }
+    OpenPage();
+    page_->SetCurrentPicture(0);
+    QTest::mouseClick(page_->add_text_button(), Qt::LeftButton);
+    QTest::keyClicks(page_->text_edit(), "%tamoImageName%: %tamoShortCaption% (%tamoCurImage%)");
+    QSignalSpy shown(page_.get(), &OverlayEditorPage::previewShown);
+    QTest::mouseClick(page_->preview_button(), Qt::LeftButton);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(page_->preview_texts(), std::vector<std::string>{"dawn.jpg: Misty & calm (1)"});
+
+    // Without a current picture the sample stands in, under its own name.
+    page_->SetCurrentPicture(-1);
+    QTest::mouseClick(page_->preview_button(), Qt::LeftButton);
+    QVERIFY(shown.wait(30000));
+    QCOMPARE(page_->preview_texts(), std::vector<std::string>{"lake.jpg:  (1)"});
+    tamo::test::SaveScreenshot(PreviewWindow::Current(), "overlay_preview_tags");
   }
 };
 

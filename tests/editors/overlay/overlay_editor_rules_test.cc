@@ -1,5 +1,6 @@
 // The overlay editor without widgets: field limits and arrow steps, the enabling of the
-// background controls, the working copy's list operations and the preview picture.
+// background controls, the working copy's list operations and the preview picture with its
+// texts expanded for the picture.
 #include "editors/overlay/overlay_editor_rules.h"
 
 #include <gtest/gtest.h>
@@ -8,13 +9,17 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "document/storage/gallery_document.h"
 #include "editors/overlay/overlay_preview_render.h"
+#include "editors/overlay/overlay_preview_tags.h"
 #include "editors/overlay/overlay_preview_worker.h"
 #include "imaging/decode/image_loader.h"
+#include "tests/metadata/tool_run.h"
 
 namespace tamo {
 namespace {
@@ -212,14 +217,14 @@ long Difference(const ImageBuffer& a, const ImageBuffer& b, int top, int bottom)
 
 TEST_F(OverlayPreviewTest, StampsTheCaptionWhereTheBuildPutsIt) {
   OverlayPreviewRequest r = LakeWithCaption();
-  ImageBuffer stamped = RenderOverlayPreview(r, *resampler_, renderer_);
+  ImageBuffer stamped = RenderOverlayPreview(r, *resampler_, renderer_).picture;
   ASSERT_EQ(stamped.width(), 480);
   ASSERT_EQ(stamped.height(), 360);
 
   // The same picture with an invisible overlay is the plain resampled picture.
   r.objects[0].opacity = 0;
   r.objects[0].flags = 0;
-  ImageBuffer plain = RenderOverlayPreview(r, *resampler_, renderer_);
+  ImageBuffer plain = RenderOverlayPreview(r, *resampler_, renderer_).picture;
   ASSERT_EQ(plain.width(), 480);
   // The bottom strip (text canvas about 27 pixels high, 10 above the edge) changed; the top
   // half did not.
@@ -230,23 +235,87 @@ TEST_F(OverlayPreviewTest, StampsTheCaptionWhereTheBuildPutsIt) {
 TEST_F(OverlayPreviewTest, SizesTurnsAndFailures) {
   OverlayPreviewRequest r = LakeWithCaption();
   r.quarter_turns = 1;
-  ImageBuffer turned = RenderOverlayPreview(r, *resampler_, renderer_);
+  ImageBuffer turned = RenderOverlayPreview(r, *resampler_, renderer_).picture;
   // The bounds apply to the turned picture: 480 x 640 fits 480 x 360 as 270 x 360.
   EXPECT_EQ(turned.width(), 270);
   EXPECT_EQ(turned.height(), 360);
 
   r.quarter_turns = 0;
   r.width_bound = r.height_bound = 0;  // unbounded: the picture keeps its size
-  ImageBuffer full = RenderOverlayPreview(r, *resampler_, renderer_);
+  ImageBuffer full = RenderOverlayPreview(r, *resampler_, renderer_).picture;
   EXPECT_EQ(full.width(), 640);
   EXPECT_EQ(full.height(), 480);
 
   OverlayPreviewRequest none = LakeWithCaption();
   none.objects.clear();
-  EXPECT_TRUE(RenderOverlayPreview(none, *resampler_, renderer_).empty());
+  EXPECT_TRUE(RenderOverlayPreview(none, *resampler_, renderer_).picture.empty());
   OverlayPreviewRequest missing = LakeWithCaption();
   missing.path = std::string(TAMO_STAGE_DIR) + "/no such picture.jpg";
-  EXPECT_TRUE(RenderOverlayPreview(missing, *resampler_, renderer_).empty());
+  EXPECT_TRUE(RenderOverlayPreview(missing, *resampler_, renderer_).picture.empty());
+}
+
+// A tag-bearing text shows the picture's own values, as the build stamps them: the name the
+// clash of two "lake.jpg" gives the second, its number, its caption as typed, the camera name
+// from its file unescaped, the gallery title. Without a current picture the sample stands
+// alone, with its own EXIF. The live entries keep their names: the preview works on copies.
+TEST_F(OverlayPreviewTest, TextsAreExpandedWithThePicturesTags) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(::testing::TempDir()) / "overlay_preview_tags";
+  fs::remove_all(dir);
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  fs::copy_file(kLake, dir / "a/lake.jpg");
+  fs::copy_file(kLake, dir / "b/lake.jpg");
+  const std::string second = (dir / "b/lake.jpg").string();
+  auto tool = testing::RunShell("/usr/bin/exiftool -q -overwrite_original -Model='Cam & <Co>' " +
+                                testing::Quote(second) + " 2>&1");
+  ASSERT_EQ(tool.exit_code, 0) << tool.out;
+
+  auto created = GalleryDocument::Create(TAMO_STAGE_DIR, (dir / "out/").string());
+  ASSERT_TRUE(created.ok());
+  GalleryDocument& doc = **created;
+  doc.workspace().SetTitle("Trip");
+  PictureList& pictures = doc.workspace().pictures();
+  ASSERT_EQ(pictures.AddPictureByUser((dir / "a/lake.jpg").string()), kPictureAdded);
+  ASSERT_EQ(pictures.AddPictureByUser(second), kPictureAdded);
+  {
+    PictureList::ListLock lock = pictures.LockList();
+    pictures.At(1).short_caption = "Dawn <b>mist</b>\nover the water";
+  }
+
+  OverlayPreviewRequest r = LakeWithCaption();
+  ASSERT_TRUE(SetOverlayText(r.objects[0],
+                             "%tamoShortCaption%|%tamoImageName%|%tamoCurImage%/"
+                             "%tamoImagesTotal%|%exifCameraModel%|%tamoGalleryTitle%"));
+  r.objects.push_back(DefaultImageOverlay());  // images have no text
+  r.objects.push_back(DefaultTextOverlay());
+  ASSERT_TRUE(SetOverlayText(r.objects[2], "no tags"));
+
+  r.tags = OverlayPreviewTags::Take(doc, 1, kLake);
+  ASSERT_NE(r.tags, nullptr);
+  OverlayPreviewResult shown = RenderOverlayPreview(r, *resampler_, renderer_);
+  EXPECT_FALSE(shown.picture.empty());
+  EXPECT_EQ(shown.texts,
+            (std::vector<std::string>{
+                "Dawn <b>mist</b>\nover the water|lake2.jpg|2/2|Cam & <Co>|Trip", "no tags"}));
+  {
+    PictureList::ListLock lock = pictures.LockList();
+    EXPECT_EQ(pictures.At(1).base_name, "");
+    EXPECT_EQ(pictures.At(1).image_file, "");
+  }
+
+  r.tags = OverlayPreviewTags::Take(doc, -1, kLake);
+  ASSERT_NE(r.tags, nullptr);
+  shown = RenderOverlayPreview(r, *resampler_, renderer_);
+  ASSERT_EQ(shown.texts.size(), 2u);
+  EXPECT_EQ(shown.texts[0], "|lake.jpg|1/1|Fieldmaster 24|Trip");  // the sample's own camera
+
+  // Without tags the texts are drawn as they stand.
+  r.tags = nullptr;
+  shown = RenderOverlayPreview(r, *resampler_, renderer_);
+  ASSERT_EQ(shown.texts.size(), 2u);
+  EXPECT_EQ(shown.texts[0], OverlayText(r.objects[0]));
+  fs::remove_all(dir);
 }
 
 TEST_F(OverlayPreviewTest, WorkerDeliversTheLatestRequest) {
@@ -254,8 +323,8 @@ TEST_F(OverlayPreviewTest, WorkerDeliversTheLatestRequest) {
   std::condition_variable cv;
   std::vector<uint64_t> done;
   {
-    OverlayPreviewWorker worker(*resampler_, [&](uint64_t generation, ImageBuffer picture) {
-      EXPECT_FALSE(picture.empty());
+    OverlayPreviewWorker worker(*resampler_, [&](uint64_t generation, OverlayPreviewResult r) {
+      EXPECT_FALSE(r.picture.empty());
       std::lock_guard lock(m);
       done.push_back(generation);
       cv.notify_all();
