@@ -70,11 +70,18 @@ ImageSettingsSheet::ImageSettingsSheet(GalleryDocument& doc, const ResamplerLibr
     QMetaObject::invokeMethod(
         this, [this] { TakeResult(); }, Qt::QueuedConnection);
   });
+  background_loader_ = std::make_unique<BackgroundLoader>([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { TakeBackgroundImage(); }, Qt::QueuedConnection);
+  });
   Refresh();
 }
 
-// The worker is stopped and joined before the controls go.
-ImageSettingsSheet::~ImageSettingsSheet() { worker_.reset(); }
+// The workers are stopped and joined before the controls go.
+ImageSettingsSheet::~ImageSettingsSheet() {
+  background_loader_.reset();
+  worker_.reset();
+}
 
 ImageSettings& ImageSettingsSheet::settings() { return doc_.image_settings(); }
 const ImageSettings& ImageSettingsSheet::settings() const { return doc_.image_settings(); }
@@ -307,15 +314,37 @@ void ImageSettingsSheet::UpdateLook() {
 }
 
 void ImageSettingsSheet::LoadBackgroundImage() {
-  background_ = QImage();
+  const std::string path(TextOf(settings().background_image));
+  // Another file's picture is not shown while this one loads; the same file's stays.
+  if (path != background_path_) {
+    background_path_ = path;
+    preview_area_->SetBackgroundImage(QImage());
+  }
+  if (path.empty()) {
+    background_latest_ = 0;
+    return;
+  }
+  background_latest_ = background_loader_->Request(path);
+}
+
+void ImageSettingsSheet::TakeBackgroundImage() {
+  BackgroundLoad load = background_loader_->Result();
+  if (load.request != background_latest_) return;  // a newer load is on its way
+  background_latest_ = 0;
   ImageSettings& s = settings();
-  const QString path = QString::fromUtf8(TextOf(s.background_image));
-  if (!path.isEmpty() && !background_.load(path)) {
+  if (load.path != TextOf(s.background_image)) return;
+  if (load.image) {
+    preview_area_->SetBackgroundImage(ToQImage(*load.image));
+  } else {
     // A background that can't be loaded is dropped, with its tick.
     s.background_image[0] = '\0';
     s.use_background_image = 0;
+    background_path_.clear();
+    preview_area_->SetBackgroundImage(QImage());
+    ShowValues();
+    UpdateLook();
   }
-  preview_area_->SetBackgroundImage(background_);
+  emit backgroundImageTaken();
 }
 
 void ImageSettingsSheet::ReadSizeEdits() {

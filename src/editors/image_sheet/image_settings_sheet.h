@@ -4,7 +4,8 @@
 // settings decides which controls are available. Beside them a preview shows the current
 // picture's full-size image as the build makes it, with the JPEG round trip and its byte count
 // while "Preview JPEG Image Quality" is ticked. Decoding, resizing and measuring run on the
-// sheet's JpegSizeWorker; results come back by queued call and stale ones are dropped.
+// sheet's JpegSizeWorker, the background image is decoded on its BackgroundLoader; results come
+// back by queued call and stale ones are dropped.
 // A widget of the user interface thread; `doc` and `resampler` must outlive it.
 #pragma once
 
@@ -14,7 +15,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "editors/image_sheet/rules/background_loader.h"
 #include "editors/image_sheet/rules/jpeg_size_worker.h"
 #include "editors/image_sheet/rules/sheet_edits.h"
 #include "generator/driver/prepare_context.h"
@@ -109,6 +112,9 @@ class ImageSettingsSheet : public QWidget {
   void previousPictureRequested();
   // After a worker result was shown.
   void previewUpdated();
+  // After the background image loader's result was taken: the picture shown, or the path
+  // dropped because the file can't be loaded.
+  void backgroundImageTaken();
 
  private:
   void BuildControls();
@@ -119,7 +125,9 @@ class ImageSettingsSheet : public QWidget {
   void ApplyEnabling();
   void ShowValues();
   void UpdateLook();
+  // Starts loading the record's background image on the loader (see TakeBackgroundImage).
   void LoadBackgroundImage();
+  void TakeBackgroundImage();
   void ReadSizeEdits();
   void SetQuality(int quality);
   // A new request to the worker for the current picture and settings.
@@ -144,7 +152,9 @@ class ImageSettingsSheet : public QWidget {
   bool refreshing_ = false;
   bool tick_on_choice_ = false;
   SheetEnabling enabling_;
-  QImage background_;
+  std::unique_ptr<BackgroundLoader> background_loader_;
+  uint64_t background_latest_ = 0;  // the load awaited, 0: none
+  std::string background_path_;     // the file the shown background comes from
 
   QComboBox* resize_type_ = nullptr;
   QSpinBox* width_ = nullptr;

@@ -34,6 +34,7 @@ class ImageSheetPreview : public QWidget {
   void SetLook(const PreviewLook& look, const ImageSettings& settings, bool resize_small);
   // The background image (null: none loaded).
   void SetBackgroundImage(const QImage& image);
+  const QImage& background_image() const { return background_image_; }
   const PreviewLayout& layout() const { return layout_; }
   Size result() const { return result_; }
 

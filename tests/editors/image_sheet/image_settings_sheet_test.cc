@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -198,12 +199,22 @@ class ImageSettingsSheetTest : public QObject {
     QCOMPARE(doc_->image_settings().use_background_image, 0);
   }
 
+  // The background is decoded off the user interface thread: the sheet shows it once the
+  // loader hands it back, and drops a file that can't be loaded (path, tick and field) as
+  // before, also one that is not a picture at all.
   void aBackgroundImageIsTiledOrDroppedWhenItCannotBeLoaded() {
     const QString tile = dir_.filePath("paper.png");
     auto made = testing::RunShell("/usr/bin/convert -size 40x30 pattern:checkerboard " +
                                   testing::Quote(tile.toStdString()) + " 2>&1");
     QVERIFY2(made.exit_code == 0, made.out.c_str());
+    const QString bad = dir_.filePath("bad.png");
+    {
+      QFile f(bad);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("not a picture");
+    }
     ImageSettings& s = doc_->image_settings();
+    QSignalSpy taken(sheet_.get(), &ImageSettingsSheet::backgroundImageTaken);
     SetUseBackgroundImage(s, true);
     s.border_width = 6;
     s.border_color = 0x000080;  // dark red
@@ -211,14 +222,24 @@ class ImageSettingsSheetTest : public QObject {
     sheet_->Refresh();
     QVERIFY(sheet_->background_image_check()->isChecked());
     QCOMPARE(sheet_->background_file_field()->text(), QString("paper.png"));
+    QVERIFY(taken.wait(10000));
+    QCOMPARE(sheet_->preview()->background_image().size(), QSize(40, 30));
+    QVERIFY(sheet_->background_image_check()->isChecked());
+    QCOMPARE(TextOf(s.background_image), tile.toStdString());
     test::SaveScreenshot(sheet_.get(), "image_settings_sheet_background_image");
 
-    QVERIFY(SetText(s.background_image, dir_.filePath("missing.png").toStdString()));
-    sheet_->Refresh();
-    QCOMPARE(s.use_background_image, 0);
-    QCOMPARE(s.background_image[0], '\0');
-    QVERIFY(!sheet_->background_image_check()->isChecked());
-    QVERIFY(sheet_->background_file_field()->text().isEmpty());
+    for (const QString& unloadable : {dir_.filePath("missing.png"), bad}) {
+      SetUseBackgroundImage(s, true);
+      QVERIFY(SetText(s.background_image, unloadable.toStdString()));
+      sheet_->Refresh();
+      // Another file's picture is not shown while this one loads.
+      QVERIFY(sheet_->preview()->background_image().isNull());
+      QVERIFY(taken.wait(10000));
+      QCOMPARE(s.use_background_image, 0);
+      QCOMPARE(s.background_image[0], '\0');
+      QVERIFY(!sheet_->background_image_check()->isChecked());
+      QVERIFY(sheet_->background_file_field()->text().isEmpty());
+    }
   }
 
   void aColourChosenFromTheMenuTicksItsBox() {
