@@ -1,5 +1,6 @@
 #include "app/options/file_names_page.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -58,9 +59,16 @@ FileNamesPage::FileNamesPage(OptionsContext& context, QWidget* parent)
   layout->addLayout(grid);
 
   lowercase_ = MakeCheck("Convert file names to lowercase", "lowercase", this);
-  retain_markers_ = MakeCheck("Retain JPEG Markers", "retainMarkers", this);
   layout->addWidget(lowercase_);
-  layout->addWidget(retain_markers_);
+  auto* markers = new QGroupBox("Retain JPEG Markers", this);
+  markers->setToolTip("Keep the camera's EXIF, IPTC and XMP data in the full-size images");
+  auto* markers_layout = new QVBoxLayout(markers);
+  markers_ = MakeChoices({"None", "All", "All but location and identifying data"},
+                         {"retainMarkersNone", "retainMarkersAll", "retainMarkersPublic"},
+                         markers_layout, markers);
+  markers_->button(kKeepPublicMarkers)
+      ->setToolTip("Leave out the GPS position, location data, serial numbers and owner name");
+  layout->addWidget(markers);
   layout->addStretch();
 }
 
@@ -82,7 +90,9 @@ void FileNamesPage::Initialise() {
   const std::string_view extension = TextOf(a.page_extension);
   ShowText(extension_, extension.empty() ? kDefaultExtension : extension);
   lowercase_->setChecked(a.keep_case == 0);
-  retain_markers_->setChecked((a.option_bits & kRetainJpegMarkers) != 0);
+  const bool remove_private = context_.doc.extension_settings().remove_private_markers != 0;
+  markers_->button(MarkerChoiceOf((a.option_bits & kRetainJpegMarkers) != 0, remove_private))
+      ->setChecked(true);
   UpdateExamples();
 }
 
@@ -99,8 +109,18 @@ void FileNamesPage::Store() {
     StoreField(extension_, a.page_extension);
   }
   a.keep_case = lowercase_->isChecked() ? 0 : 1;
-  a.option_bits = retain_markers_->isChecked() ? (a.option_bits | kRetainJpegMarkers)
-                                               : (a.option_bits & ~kRetainJpegMarkers);
+  const int choice = markers_->checkedId();
+  a.option_bits = choice != kKeepNoMarkers ? (a.option_bits | kRetainJpegMarkers)
+                                           : (a.option_bits & ~kRetainJpegMarkers);
+  // With no markers kept, which ones would be left out stays as it was.
+  if (choice == kKeepNoMarkers) return;
+  const int32_t remove_private = choice == kKeepPublicMarkers ? 1 : 0;
+  int32_t& stored = context_.doc.extension_settings().remove_private_markers;
+  if ((stored != 0) != (remove_private != 0)) {
+    stored = remove_private;
+    // The dialog compares the advanced settings only; this setting lives beside them.
+    context_.doc.workspace().flags().settings_modified = true;
+  }
 }
 
 }  // namespace tamo

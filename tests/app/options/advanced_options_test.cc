@@ -364,6 +364,66 @@ class AdvancedOptionsTest : public QObject {
     QCOMPARE(TextOf(f.doc().workspace().advanced().page_extension), std::string_view(""));
   }
 
+  // "Retain JPEG Markers" shows the retain bit and the remove-private setting as one of three
+  // choices; storing what is shown changes nothing, and each choice stores its pair (None
+  // leaves the remove-private setting as it was).
+  void RetainJpegMarkersOffersThreeChoices() {
+    struct Case {
+      bool retain;
+      int32_t remove_private;
+      const char* shown;
+    } cases[] = {
+        {false, 1, "retainMarkersNone"},
+        {false, 0, "retainMarkersNone"},
+        {true, 0, "retainMarkersAll"},
+        {true, 1, "retainMarkersPublic"},
+    };
+    struct Choice {
+      const char* name;
+      bool retain;
+      int remove_private;  // -1: as it was
+    } choices[] = {
+        {"retainMarkersNone", false, -1},
+        {"retainMarkersAll", true, 0},
+        {"retainMarkersPublic", true, 1},
+    };
+    for (const Case& c : cases) {
+      for (const Choice& choice : choices) {
+        const QString what =
+            QString("%1/%2 -> %3").arg(c.retain).arg(c.remove_private).arg(choice.name);
+        test::DialogFixture f;
+        QVERIFY(f.ok());
+        Workspace& ws = f.doc().workspace();
+        int32_t& bits = ws.advanced().option_bits;
+        bits = c.retain ? (bits | kRetainJpegMarkers) : (bits & ~kRetainJpegMarkers);
+        f.doc().extension_settings().remove_private_markers = c.remove_private;
+        AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kFileNamesPage);
+        QVERIFY2(Child<QRadioButton>(&dialog, c.shown)->isChecked(), qPrintable(what));
+        ws.flags().settings_modified = false;
+        dialog.StoreAll();
+        QVERIFY2(!ws.flags().settings_modified, qPrintable(what));
+        QCOMPARE((bits & kRetainJpegMarkers) != 0, c.retain);
+        QCOMPARE(f.doc().extension_settings().remove_private_markers, c.remove_private);
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QRadioButton* radio = Child<QRadioButton>(&dialog, choice.name);
+        QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(4, radio->height() / 2));
+        QVERIFY(radio->isChecked());
+        dialog.StoreAll();
+        const int32_t remove_private =
+            choice.remove_private < 0 ? c.remove_private : choice.remove_private;
+        QCOMPARE((bits & kRetainJpegMarkers) != 0, choice.retain);
+        QCOMPARE(f.doc().extension_settings().remove_private_markers, remove_private);
+        const bool changed = choice.retain != c.retain || remove_private != c.remove_private;
+        QVERIFY2(ws.flags().settings_modified == changed, qPrintable(what));
+        if (c.retain && c.remove_private == 1 && !choice.retain) {
+          test::SaveScreenshot(&dialog, "advanced_options_file_names_markers");
+        }
+      }
+    }
+  }
+
   void TemplatePathsShowDefaultOrTheirFileName() {
     test::DialogFixture f;
     QVERIFY(f.ok());
