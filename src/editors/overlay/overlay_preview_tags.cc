@@ -40,10 +40,12 @@ std::unique_ptr<PictureEntry> CopyForTags(const PictureEntry& e) {
 std::shared_ptr<OverlayPreviewTags> OverlayPreviewTags::Take(GalleryDocument& doc, int index,
                                                              const std::string& sample_path) {
   std::shared_ptr<OverlayPreviewTags> t(new OverlayPreviewTags);
-  if (!PrepareGalleryBuild(doc, t->ctx_).ok()) return nullptr;
   {
+    // The build context lists the entries, which other threads may be adding meanwhile (the
+    // effects lock that it takes comes after the list lock, as everywhere).
     PictureList& pictures = doc.workspace().pictures();
     PictureList::ListLock lock = pictures.LockList();
+    if (!PrepareGalleryBuild(doc, t->ctx_).ok()) return nullptr;
     if (index >= 0 && index < pictures.count()) {
       // Base names depend on every picture of the gallery.
       t->entries_.reserve(static_cast<size_t>(pictures.count()));
