@@ -21,7 +21,9 @@ Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx) {
   image.border_width = is.border_width;
   image.border_color = is.border_color;
   image.navigation = &is.navigation;
-  return PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
+  Status prepared = PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
+  ctx.copy_originals = doc.extension_settings().link_original != 0;
+  return prepared;
 }
 
 BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLibrary* resampler) {

@@ -30,6 +30,9 @@ struct ExtensionSettings {
   // With "Retain JPEG Markers": the kept markers lose location and identifying data (GPS,
   // location properties, serial numbers, owner name).
   int32_t remove_private_markers = 1;
+  // Thumbnails that link to the original pictures: 1 links to copies of them that the build
+  // puts into the gallery's "originals" folder, 0 to the files on this computer ("file://").
+  int32_t link_original = 1;
 
   bool operator==(const ExtensionSettings&) const = default;
 };
@@ -49,6 +52,9 @@ inline constexpr ExtensionKey kExtensionKeys[] = {
     // An old gallery that kept its markers kept all of them.
     {"advanced.retain_jpeg_markers.remove_private", &ExtensionSettings::remove_private_markers, 1,
      0},
+    // An old gallery linking to the originals linked to the files on the photographer's disk;
+    // copying them would upload full-size originals nobody chose to publish.
+    {"advanced.link_original", &ExtensionSettings::link_original, 1, 0},
 };
 
 inline constexpr char kExtensionMagic[4] = {'T', 'P', 'R', 'X'};

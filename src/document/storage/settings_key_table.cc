@@ -148,6 +148,10 @@ constexpr Choice kLinkTargets[] = {
     {"image-page", kLinkImagePage}, {"image", kLinkImage},     {"original", kLinkOriginalImage},
     {"custom", kLinkCustom},        {"nothing", kLinkNothing},
 };
+constexpr Choice kLinkOriginal[] = {
+    {"local", 0},
+    {"copy", 1},
+};
 constexpr Choice kFontSizes[] = {
     {"none", 0}, {"1", 1},   {"2", 2},   {"3", 3},   {"4", 4},   {"5", 5},   {"6", 6},   {"7", 7},
     {"+1", 8},   {"+2", 9},  {"+3", 10}, {"+4", 11}, {"+5", 12}, {"+6", 13}, {"+7", 14}, {"-1", 15},
@@ -391,6 +395,10 @@ constexpr Row kTop[] = {
     FOLDER("graphics", kGraphicsFolder, "buttons and backgrounds"),
     Pick("advanced.link_target", Rec::kAdvanced, AD(link_target), kLinkTargets,
          "what a thumbnail links to"),
+    Pick("advanced.link_original", Rec::kExtension, offsetof(ExtensionSettings, link_original),
+         kLinkOriginal,
+         "with link_target=original: copy the originals into the gallery's originals folder "
+         "and link there, or link to the files on this computer (local galleries only)"),
     Switch("advanced.insert_br", Rec::kAdvanced, AD(insert_br),
            "insert <BR> before each line feed in captions and titles"),
     Switch("advanced.keep_case", Rec::kAdvanced, AD(keep_case),

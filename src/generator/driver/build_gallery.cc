@@ -1,5 +1,6 @@
 #include "generator/driver/build_gallery.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -7,11 +8,13 @@
 #include "document/fixed_text.h"
 #include "generator/driver/build_names.h"
 #include "generator/driver/copy_files.h"
+#include "generator/driver/copy_originals.h"
 #include "generator/driver/input_check.h"
 #include "generator/driver/output_folders.h"
 #include "generator/driver/pictures_stage.h"
 #include "generator/pages/image_pages.h"
 #include "generator/pages/index_pages.h"
+#include "generator/pages/originals.h"
 #include "generator/pages/page_step.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/pages/slide_show.h"
@@ -174,6 +177,11 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
       return Fail(error, *e);
     }
   }
+  // The pages link to copies of the originals.
+  const bool copy_originals = (effective & kBuildPages) && CopiesOriginals(ctx);
+  if (copy_originals) {
+    if (auto e = CreateBuildFolder(ctx.OutputPath(OriginalsFolder(s), ""))) return Fail(error, *e);
+  }
 
   // Overlays are rendered once for the build; texts with tags are rendered per picture.
   TextRenderer renderer;
@@ -260,6 +268,11 @@ BuildResult BuildGallery(BuildContext& ctx, int request, BuildEnvironment& env, 
   // The page writers add the slide show's files to the copy list.
   if (std::optional<std::string> input = FirstInputInOutput(ctx, false, checked_copies)) {
     return finish(Fail(error, InputInOutput(*input)));
+  }
+  if (copy_originals) {
+    const int shown = ctx.picture_count();
+    CopyOriginals({ctx, gate, preview ? std::min(shown, ctx.rows * ctx.columns) : shown,
+                   env.changed_only, prune ? &seen : nullptr, stats, env.notice});
   }
   CopyExtraFiles(ctx, gate, stats ? &stats->files_copied : nullptr);
 

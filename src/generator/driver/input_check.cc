@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "generator/driver/output_folders.h"
+#include "generator/pages/originals.h"
 #include "platform/paths.h"
 
 namespace tamo {
@@ -19,6 +20,10 @@ std::optional<std::string> FirstInputInOutput(const BuildContext& ctx, bool with
     std::string_view name = ctx.RoleFolder(role);
     if (name.empty()) continue;
     std::string folder = ResolvedPath(ctx.OutputPath(name, ""));
+    if (!IsAtOrBelow(folder, roots.front())) roots.push_back(std::move(folder));
+  }
+  if (CopiesOriginals(ctx)) {
+    std::string folder = ResolvedPath(ctx.OutputPath(OriginalsFolder(ctx.settings), ""));
     if (!IsAtOrBelow(folder, roots.front())) roots.push_back(std::move(folder));
   }
   auto below_a_root = [&](const std::string& resolved) {

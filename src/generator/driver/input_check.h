@@ -1,7 +1,7 @@
 // The check that no input of a build lies where the build writes or clears: in the output
-// folder, in one of its role folders, or anywhere below them. Paths are compared resolved, so
-// that "a/./b", a path through a link and a role folder that is itself a link are all seen.
-// Stateless; any thread.
+// folder, in one of its role folders or its originals folder, or anywhere below them. Paths are
+// compared resolved, so that "a/./b", a path through a link and a role folder that is itself a
+// link are all seen. Stateless; any thread.
 #pragma once
 
 #include <optional>

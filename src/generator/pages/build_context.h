@@ -56,6 +56,9 @@ struct BuildContext {
   std::vector<PictureEntry*> pictures;
   // Files copied into the output after the pages.
   std::vector<ExtraFile> copy_list;
+  // With the link target "original image": the thumbnails link to copies of the originals
+  // that the build puts into the gallery (true), or to the files on this computer.
+  bool copy_originals = false;
 
   int picture_count() const { return static_cast<int>(pictures.size()); }
 

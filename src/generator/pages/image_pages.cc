@@ -9,6 +9,7 @@
 #include "generator/pages/index_pages.h"
 #include "generator/pages/name_escape.h"
 #include "generator/pages/navigation.h"
+#include "generator/pages/originals.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/page_name_tags.h"
 #include "generator/pages/picture_tags.h"
@@ -42,11 +43,9 @@ void SetFrameSetTags(TagTable& t, const BuildContext& ctx) {
       break;
     case kLinkOriginalImage:
       if (first) {
-        std::string source = ToForwardSlashes(first->source_path);
-        path =
-            (!source.empty() && source[0] == '/' ? "file://" : "file:///") + EncodeUrlPath(source);
+        path = EncodeOriginalLink(OriginalLink(ctx, *first, ""));
         // The source's own name may hold bytes no page can show.
-        name = EscapeHtml(SafeFileName(StemOf(source)));
+        name = EscapeHtml(SafeFileName(StemOf(ToForwardSlashes(first->source_path))));
       }
       break;
     default:

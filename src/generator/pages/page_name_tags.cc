@@ -5,6 +5,7 @@
 
 #include "generator/pages/html_escape.h"
 #include "generator/pages/name_escape.h"
+#include "generator/pages/originals.h"
 
 namespace tamo {
 
@@ -18,14 +19,9 @@ void EncodeNameTagsForPage(TagTable& tags, const BuildContext& ctx) {
     case kLinkImage:
       tags.Set(Tag::kThumbLink, EncodeUrlPath(link));
       break;
-    case kLinkOriginalImage: {
-      constexpr std::string_view kScheme = "file://";
-      if (link.starts_with(kScheme)) {
-        tags.Set(Tag::kThumbLink,
-                 std::string(kScheme) + EncodeUrlPath(link.substr(kScheme.size())));
-      }
+    case kLinkOriginalImage:
+      tags.Set(Tag::kThumbLink, EncodeOriginalLink(link));
       break;
-    }
     default:
       break;
   }

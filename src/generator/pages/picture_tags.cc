@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "generator/pages/html_escape.h"
+#include "generator/pages/originals.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/relative_link.h"
 #include "metadata/metadata_tags.h"
@@ -29,11 +30,8 @@ std::string ThumbnailLink(const BuildContext& ctx, const PictureEntry& p, std::s
       return RelativeLink(p.page_file, from, ctx.RoleFolder(kPagesFolder));
     case kLinkImage:
       return RelativeLink(p.image_file, from, ctx.RoleFolder(kImagesFolder));
-    case kLinkOriginalImage: {
-      // An absolute path here already starts with its "/".
-      std::string path = ToForwardSlashes(p.source_path);
-      return (!path.empty() && path[0] == '/' ? "file://" : "file:///") + path;
-    }
+    case kLinkOriginalImage:
+      return OriginalLink(ctx, p, from);
     case kLinkCustom:
       return p.custom_link.empty() ? "#" : p.custom_link;
     default:
