@@ -174,6 +174,14 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::create_directories(t.out_);
                      fs::create_directory_symlink(t.dir_ + "/photos", t.out_ + "images");
                      return picture;
+                   }},
+        InsideCase{"OriginalsFolderIsALinkToThePictures",
+                   [](BuildFixture& t) {
+                     std::string picture = t.MakePicture("photos/a.jpg");
+                     t.advanced().link_target = kLinkOriginalImage;
+                     fs::create_directories(t.out_);
+                     fs::create_directory_symlink(t.dir_ + "/photos", t.out_ + "originals");
+                     return picture;
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -767,5 +767,43 @@ TEST_F(CliBuild, ChangedAfterAFailedBuildMakesWhatIsMissing) {
   EXPECT_TRUE(fs::exists(out_ + "/images/river.jpg"));
 }
 
+TEST_F(CliBuild, ChangedKeepsCopiedOriginalsAndDeletesThoseOfRemovedPictures) {
+  const std::string link = "--set advanced.link_target=original ";
+  auto same_bytes = [&](const std::string& name) {
+    return RunShell("cmp -s " + Quote(src_ + "/" + name) + " " + Quote(out_ + "/originals/" + name))
+               .exit_code == 0;
+  };
+  Cli c = Build(link);
+  ASSERT_EQ(c.code, 0) << c.err;
+  for (const char* name : {"beach.jpg", "Forest.PNG", "river.tif"}) {
+    EXPECT_TRUE(same_bytes(name)) << name;
+  }
+
+  // Nothing changed: every copy stays as it is.
+  Age(/*stale_pages=*/false);
+  c = Build(link + "--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_EQ(Rewritten()["originals"], 0);
+
+  // A picture changed and one removed: its copy is made again, the other's deleted.
+  Age(/*stale_pages=*/false);
+  ASSERT_EQ(
+      RunShell("/usr/bin/convert -size 90x60 gradient:white-black " + Quote(src_ + "/river.tif"))
+          .exit_code,
+      0);
+  fs::remove(src_ + "/beach.jpg");
+  c = Build(link + "--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_EQ(Rewritten()["originals"], 1);
+  EXPECT_TRUE(same_bytes("river.tif"));
+  EXPECT_FALSE(fs::exists(out_ + "/originals/beach.jpg"));
+  EXPECT_TRUE(same_bytes("Forest.PNG"));
+
+  // Linking elsewhere, the copies go too.
+  c = Build("--changed");
+  ASSERT_EQ(c.code, 0) << c.err;
+  EXPECT_THAT(Files(), Not(Contains(::testing::StartsWith("originals/"))));
+}
+
 }  // namespace
 }  // namespace tamo

@@ -341,6 +341,16 @@ TEST_F(PictureTagsTest, LinksSizesNamesAndCaptions) {
     SetPictureTags(tags_, ctx_, 1, LinkBase::kOutputFolder, false);
     EXPECT_EQ(tags_.Value(Tag::kThumbLink), c.expected) << c.target;
   }
+  // Copies in the gallery go by the picture's unique base name and the source's extension.
+  ctx_.settings.link_target = kLinkOriginalImage;
+  ctx_.copy_originals = true;
+  p.base_name = "p1 #2";
+  SetPictureTags(tags_, ctx_, 1, LinkBase::kOutputFolder, false);
+  EXPECT_EQ(tags_.Value(Tag::kThumbLink), "originals/p1 #2.jpg");
+  SetPictureTags(tags_, ctx_, 1, LinkBase::kPagesFolder, false);
+  EXPECT_EQ(tags_.Value(Tag::kThumbLink), "../originals/p1 #2.jpg");
+  EncodeNameTagsForPage(tags_, ctx_);
+  EXPECT_EQ(tags_.Value(Tag::kThumbLink), "../originals/p1%20%232.jpg");
 }
 
 // Overlay texts stamp the names as they are; pages get them escaped and encoded.
