@@ -8,6 +8,7 @@
 #include "app/dialogs/upload_job_keeper.h"
 #include "app/main_window.h"
 #include "document/fixed_text.h"
+#include "generator/pages/originals.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tip_balloons.h"
 
@@ -63,15 +64,9 @@ void MainWindow::OnOverwriteQuestion() {
 namespace {
 
 // The subfolder names of the output roles (images, thumbnails, pages, graphics) that the
-// gallery places in a subfolder, in role order.
+// gallery places in a subfolder, in role order, then its originals folder when it copies them.
 std::vector<std::string> RoleSubfoldersInUse(const GalleryDocument& doc) {
-  const AdvancedSettings& a = doc.workspace().advanced();
-  std::vector<std::string> names;
-  for (size_t role = 0; role < std::size(a.folder_names); ++role) {
-    const std::string_view name = TextOf(a.folder_names[role]);
-    if (a.in_subfolder[role] == 1 && !name.empty()) names.emplace_back(name);
-  }
-  return names;
+  return GallerySubfolders(doc.workspace().advanced(), doc.extension_settings().link_original != 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/storage/document_file.h"
 #include "document/storage/stored_ftp_settings.h"
 #include "document/storage/styles.h"
+#include "generator/pages/originals.h"
 #include "platform/folders.h"
 
 namespace tamo::cli {
@@ -40,13 +41,7 @@ Result<std::unique_ptr<GalleryDocument>> NewDocument() {
 }  // namespace
 
 std::vector<std::string> RoleSubfolders(const GalleryDocument& doc) {
-  const AdvancedSettings& a = doc.workspace().advanced();
-  std::vector<std::string> names;
-  for (int role = 0; role < 4; ++role) {
-    std::string_view name = TextOf(a.folder_names[role]);
-    if (a.in_subfolder[role] == 1 && !name.empty()) names.emplace_back(name);
-  }
-  return names;
+  return GallerySubfolders(doc.workspace().advanced(), doc.extension_settings().link_original != 0);
 }
 
 std::vector<std::string> FoldersBelow(const std::string& root) {
@@ -69,7 +64,18 @@ Result<UploadPlan> PlanForFolder(const std::string& folder) {
         std::error_code ec;
         return fs::is_directory(fs::path(folder) / name, ec);
       });
-  if (!all_there) plan.subfolders = FoldersBelow(folder);
+  if (!all_there) {
+    plan.subfolders = FoldersBelow(folder);
+    return plan;
+  }
+  // A gallery of these settings built with --set to link to copies of the originals.
+  const std::string originals = OriginalsFolder((*doc)->workspace().advanced());
+  std::error_code ec;
+  if (std::find(plan.subfolders.begin(), plan.subfolders.end(), originals) ==
+          plan.subfolders.end() &&
+      fs::is_directory(fs::path(folder) / originals, ec)) {
+    plan.subfolders.push_back(originals);
+  }
   return plan;
 }
 

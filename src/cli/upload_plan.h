@@ -18,20 +18,21 @@ struct UploadPlan {
 };
 
 // The subfolder names of the roles (images, thumbs, pages, graphics) the document places in a
-// subfolder, in role order.
+// subfolder, in role order, then its originals folder when its builds copy the originals.
 std::vector<std::string> RoleSubfolders(const GalleryDocument& doc);
 
 // Every folder below `root`, as relative "/"-separated paths, parents before their children,
 // in name order. Folders of ours (".tamo...") and links to folders are left out.
 std::vector<std::string> FoldersBelow(const std::string& root);
 
-// A gallery folder named on its own: the role subfolders of the default settings when the
-// folder holds each of them (a gallery built with those settings), else every folder below it,
-// so that a gallery built with other folder names still goes up whole. The FTP settings are
-// those of the preferences store.
+// A gallery folder named on its own: the role subfolders of the default settings, and the
+// originals folder when it holds one, when the folder holds each of the role subfolders (a
+// gallery built with those settings), else every folder below it, so that a gallery built with
+// other folder names still goes up whole. The FTP settings are those of the preferences store.
 Result<UploadPlan> PlanForFolder(const std::string& folder);
 
-// A gallery folder built with a settings file (a style): that file's role subfolders; the FTP
+// A gallery folder built with a settings file (a style): that file's role subfolders (and its
+// originals folder); the FTP
 // settings of the preferences store.
 Result<UploadPlan> PlanForSettingsFile(const std::string& folder, const std::string& settings);
 

@@ -143,6 +143,29 @@ TEST(CliUploadTest, UploadsABuiltWorkspace) {
   EXPECT_EQ(ReadFile(gw).find("s3cret-pw"), std::string::npos);
 }
 
+// A gallery linking to copies of its originals sends them too.
+TEST(CliUploadTest, UploadsTheCopiedOriginals) {
+  FtpTestServer server;
+  ASSERT_TRUE(server.started());
+  TempFolder local;
+  fs::path pics = local.path() / "pics", out = local.path() / "out";
+  MakePictures(pics, {"a.jpg", "b.jpg"});
+  const std::string q = "'", gw = q + (local.path() / "g.gw").string() + q;
+  ASSERT_EQ(
+      RunShell(Cli() + " new " + gw + " " + q + pics.string() + q, "", local.path()).exit_code, 0);
+  CliRun set = RunShell(Cli() + " set " + gw + " workspace.output=" + q + out.string() + q +
+                            " advanced.link_target=original ftp.server=127.0.0.1 ftp.port=" +
+                            std::to_string(server.port()) + " ftp.user=gallery ftp.passive=1",
+                        "", local.path());
+  ASSERT_EQ(set.exit_code, 0) << set.stderr_text;
+  ASSERT_EQ(RunShell(Cli() + " build " + gw, "", local.path()).exit_code, 0);
+  CliRun up = RunShell(Cli() + " upload " + gw + " --password-stdin", "s3cret-pw\n", local.path());
+  ASSERT_EQ(up.exit_code, 0) << up.stderr_text;
+  for (const char* f : {"a.jpg", "b.jpg"}) {
+    EXPECT_EQ(ReadFile(server.home() / "originals" / f), ReadFile(pics / f)) << f;
+  }
+}
+
 // A CR LF in any text that would reach an FTP command refuses the upload before it connects,
 // wherever the text came from.
 TEST(CliUploadTest, RefusesLineBreaksFromEverySource) {
