@@ -4,9 +4,11 @@
 // into "ImageFrame", and every page passes html-validate.
 //
 //   node gallery_check.mjs --dir GALLERY --start index.htm [--frames] [--slideshow 0|1|2]
-//        [--shots OUTDIR] [--name LABEL] [--every-picture N]
+//        [--shots OUTDIR] [--name LABEL] [--every-picture N] [--originals N]
 // With --every-picture the rollover of every thumbnail is tried and the slide shows are run
-// through all N pictures, each of which must load. A dialog (alert, confirm) always fails.
+// through all N pictures, each of which must load. With --originals the N thumbnails link to
+// the copies of the originals in the gallery: each is fetched from the server and must be the
+// file in the gallery byte for byte, and a click on a thumbnail opens its picture. A dialog (alert, confirm) always fails.
 // Exits 0 when everything holds, 1 with one line per failure otherwise.
 
 import fs from 'node:fs';
@@ -164,6 +166,7 @@ async function main() {
         await checkButtons(page, base, from, Object.fromEntries(list.split(',').map((e) => e.split(':'))));
       }
     }
+    if (opt('originals', '')) await checkOriginals(page, base, Number(opt('originals')));
     if (shots) await imageShot(page, base);
     if (slideshow === 1) await checkSlideShow1(page, base);
     if (slideshow === 2) await checkSlideShow2(page, base);
@@ -245,6 +248,32 @@ async function imageShot(page, base) {
   if (!rel) return;
   await page.goto(`${base}/${rel}`, { waitUntil: 'load' });
   await page.screenshot({ path: path.join(shots, `${label}-image.png`) });
+}
+
+// Every thumbnail of the index pages links to a copy of its original inside the gallery.
+async function checkOriginals(page, base, count) {
+  const links = new Set();
+  for (const rel of listPages(root).filter((p) => !p.includes('/'))) {
+    await page.goto(`${base}/${encodeURIComponent(rel)}`, { waitUntil: 'load' });
+    for (const href of await page.evaluate(() => [...document.querySelectorAll('a[href]')]
+      .filter((a) => a.querySelector('img[src*="thumbs/"]')).map((a) => a.href))) links.add(href);
+  }
+  if (links.size !== count) fail(`thumbnails link to ${links.size} originals, expected ${count}`);
+  for (const href of links) {
+    if (!href.startsWith(`${base}/`)) { fail(`original link leaves the gallery: ${href}`); continue; }
+    const rel = decodeURIComponent(new URL(href).pathname).slice(1);
+    const res = await page.request.get(href);
+    const file = path.join(root, rel);
+    if (res.status() !== 200 || !fs.existsSync(file)) { fail(`original ${rel}: HTTP ${res.status()}`); continue; }
+    if (!Buffer.from(await res.body()).equals(fs.readFileSync(file))) fail(`original ${rel}: served bytes differ from the file`);
+  }
+  await page.goto(`${base}/${start}`, { waitUntil: 'load' });
+  const thumb = await page.$('a[href] img[src*="thumbs/"]');
+  if (!thumb) { fail('no thumbnail to click'); return; }
+  const [response] = await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), thumb.click()]);
+  const opened = decodeURIComponent(new URL(page.url()).pathname);
+  if (!response || response.status() !== 200 || !/\/originals\//.test(opened)) fail(`clicking a thumbnail opened ${opened}`);
+  else if (!(await page.evaluate(() => document.images[0]?.naturalWidth > 0))) fail(`original ${opened} did not render`);
 }
 
 // Failed loads and script errors while `run` goes on.

@@ -12,6 +12,7 @@ check() {  # name, then build options; the checker options follow "--"
   local name=$1; shift
   local pictures=$samples first=pages/alpine_lake.htm
   if [[ $name == names-* ]]; then pictures=$out/names-src first=pages/a_first.htm; fi
+  if [[ $name == originals ]]; then first=; fi  # thumbnails open the originals: no image pages
   local build=() checker=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do build+=("$1"); shift; done
   [ $# -gt 0 ] && shift
@@ -41,6 +42,10 @@ check slideshow-separate --set slideshow.type=separate -- --start index.htm --sl
 check slideshow-inside --set slideshow.type=inside -- --start index.htm --slideshow 2
 check frames-slideshow --set layout.type=left-frame --set slideshow.type=separate -- \
   --start frames.htm --frames --first-index index.htm --slideshow 1 --slideshow-page pages/sshow.htm
+check originals --set advanced.link_target=original -- --start index.htm --originals 15
+for f in "$samples"/*.jpg; do
+  cmp -s "$f" "$out/originals/originals/$(basename "$f")" || { echo "FAIL originals: $f copied wrong"; status=1; }
+done
 
 # Pictures whose names a page must not take raw, made by ImageMagick: each must load, each link
 # must lead to its page, and no name may run as script. The tab, newline and Latin-1 byte give
