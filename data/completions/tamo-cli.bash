@@ -36,7 +36,7 @@ _tamo_cli() {
   local command=${COMP_WORDS[1]} options=""
   case $command in
     build)
-      options="--output --recursive --rebuild-all --changed --pages --images --thumbnails
+      options="--output --recursive --factory --rebuild-all --changed --pages --images --thumbnails
                --first-page --overwrite --set --set-list --jobs --memory-limit --open --no-wait --json
                --quiet --help"
       case $prev in

@@ -18,6 +18,7 @@ complete -c tamo-cli -n "not __fish_seen_subcommand_from $commands" -a upload -d
 complete -c tamo-cli -n "__fish_seen_subcommand_from $commands" -F
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -s o -l output -r -d 'output folder'
 complete -c tamo-cli -n '__fish_seen_subcommand_from build new add' -s r -l recursive -d 'take sub-folders too'
+complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l factory -d 'folders: the factory settings'
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l rebuild-all -d 'pages, images and thumbnails'
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l changed -d 'only what changed'
 complete -c tamo-cli -n '__fish_seen_subcommand_from build' -l pages -d 'the pages only'

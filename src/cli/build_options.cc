@@ -12,6 +12,7 @@
 #include "cli/stored_preferences.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
+#include "document/storage/styles.h"
 #include "generator/driver/output_folders.h"
 #include "generator/driver/prepare_context.h"
 #include "imaging/resize/image_settings.h"
@@ -45,6 +46,7 @@ namespace {
 enum BuildOption {
   kOutput,
   kRecursive,
+  kFactory,
   kRebuildAll,
   kPagesOnly,
   kImagesOnly,
@@ -65,6 +67,7 @@ enum BuildOption {
 constexpr OptionSpec kBuildOptions[] = {
     {kOutput, "output", 'o', "a folder"},
     {kRecursive, "recursive", 'r'},
+    {kFactory, "factory"},
     {kRebuildAll, "rebuild-all"},
     {kPagesOnly, "pages"},
     {kImagesOnly, "images"},
@@ -92,6 +95,9 @@ Status TakeBuildOption(const ParsedOption& opt, BuildOptions& o, int& kinds) {
       break;
     case kRecursive:
       o.recursive = true;
+      break;
+    case kFactory:
+      o.factory = true;
       break;
     case kRebuildAll:
       kinds |= kBuildAll;
@@ -184,6 +190,11 @@ Result<BuildOptions> ParseBuildOptions(int argc, char** argv) {
   o.request |= kinds & kBuildPreview;
   if (o.inputs.empty() && !o.set_list)
     return Error{"name a workspace file or a folder of pictures"};
+  if (o.factory && !o.inputs.empty() &&
+      (HasExtension(o.inputs.front(), ".gw") || HasExtension(o.inputs.front(), ".gs"))) {
+    return Error{"--factory is for folders of pictures; a workspace has its own settings: " +
+                 o.inputs.front()};
+  }
   return o;
 }
 
@@ -245,7 +256,8 @@ static Result<std::unique_ptr<CliGallery>> OpenWorkspace(const BuildOptions& o) 
   return std::make_unique<CliGallery>(std::move(*doc));
 }
 
-Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
+Result<std::unique_ptr<CliGallery>> OpenGallery(
+    const BuildOptions& o, const std::function<void(const std::string&)>& notice) {
   if (!o.inputs.empty() &&
       (HasExtension(o.inputs.front(), ".gw") || HasExtension(o.inputs.front(), ".gs"))) {
     return OpenWorkspace(o);
@@ -255,6 +267,15 @@ Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& o) {
   Result<std::unique_ptr<GalleryDocument>> doc =
       GalleryDocument::Create(InstallationFolder(), Absolute(output));
   if (!doc.ok()) return doc.error();
+  // A new workspace of the desktop program: the user's default settings, else the installed
+  // ones, and the stored FTP settings.
+  if (!o.factory) {
+    Result<LoadReport> loaded = LoadDefaultSettings(**doc, UserDataFolder(), PreferencesStore());
+    if (!loaded.ok() && notice) {
+      notice(DefaultSettingsPath((*doc)->installation_folder(), UserDataFolder()) + ": " +
+             loaded.error().message + " (factory settings used)");
+    }
+  }
   // The user's stored preferences; without them the factory ones, which replace existing
   // files without asking.
   UseStoredPreferences((*doc)->workspace(), PreferencesStore());

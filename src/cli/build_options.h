@@ -1,9 +1,11 @@
 // The command line of `tamo-cli build` and the gallery it builds: a workspace file, or folders
-// of pictures taken into a document with the default settings.
+// of pictures taken into a document with the default settings of a new workspace (or the
+// factory settings).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +23,8 @@ struct BuildOptions {
   std::vector<std::string> inputs;  // one workspace, or folders and pictures
   std::string output;               // empty: the workspace's or the default
   bool recursive = false;
+  // Folders: the factory settings instead of the default settings of a new workspace.
+  bool factory = false;
   int request = kBuildAll;
   bool changed_only = false;
   std::optional<OverwriteMode> overwrite;
@@ -68,6 +72,10 @@ class CliGallery {
 };
 
 // Opens the workspace or collects the folders' pictures; the output folder is made absolute.
-Result<std::unique_ptr<CliGallery>> OpenGallery(const BuildOptions& options);
+// Folders take the default settings a new workspace of the desktop program gets, unless
+// options.factory; a default settings file that cannot be read is told of through `notice`
+// and the factory settings are used.
+Result<std::unique_ptr<CliGallery>> OpenGallery(
+    const BuildOptions& options, const std::function<void(const std::string&)>& notice = {});
 
 }  // namespace tamo::cli

@@ -1,6 +1,7 @@
-// tamo-cli build: makes a gallery from folders of pictures (default settings) or from a
-// workspace file, with the build kinds of the desktop program, a progress bar on a terminal,
-// Ctrl-C as cancel, and --changed builds that remake only what changed since the last run.
+// tamo-cli build: makes a gallery from folders of pictures (the default settings of a new
+// workspace, or the factory settings) or from a workspace file, with the build kinds of the
+// desktop program, a progress bar on a terminal, Ctrl-C as cancel, and --changed builds that
+// remake only what changed since the last run.
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -53,11 +54,14 @@ extern "C" void OnInterrupt(int) {
 
 constexpr char kBuildHelp[] =
     "Usage: tamo-cli build [WORKSPACE.gw | FOLDER...] [-o OUT] [OPTIONS]\n"
-    "Make a web gallery. FOLDERs give an in-memory workspace with the default settings and the\n"
-    "folders' pictures in name order.\n\n"
+    "Make a web gallery. FOLDERs give an in-memory workspace with the folders' pictures in name\n"
+    "order and the settings of a new workspace in tamo: your default settings\n"
+    "(~/.local/share/tamo/default.gs, saved by \"Save As Default Settings\"), else the installed\n"
+    "default.gs.\n\n"
     "  -o, --output OUT      output folder (default: the workspace's; for folders, Tamo/NAME in\n"
     "                        your pictures folder, NAME the first folder's)\n"
     "  -r, --recursive       take pictures from sub-folders too\n"
+    "  --factory             folders: the factory settings (those of fd.gs) instead\n"
     "  --rebuild-all         build pages, images and thumbnails (default)\n"
     "  --changed             make only the images and thumbnails of new and changed pictures,\n"
     "                        write the pages, and delete the files of earlier builds that this\n"
@@ -191,7 +195,8 @@ int RunBuild(int argc, char** argv) {
     return finish(1);
   };
 
-  Result<std::unique_ptr<CliGallery>> gallery = OpenGallery(opt);
+  Result<std::unique_ptr<CliGallery>> gallery =
+      OpenGallery(opt, [](const std::string& text) { PrintError(text); });
   if (!gallery.ok()) return fail(gallery.error().message);
   CliGallery& g = **gallery;
   for (const auto& [key, value] : opt.settings) {

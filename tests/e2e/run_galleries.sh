@@ -18,7 +18,7 @@ check() {  # name, then build options; the checker options follow "--"
   [ $# -gt 0 ] && shift
   checker=("$@")
   rm -rf "${out:?}/$name"
-  "$cli" build "$pictures" -o "$out/$name" --quiet --set slideshow.speed=700 "${build[@]}"
+  "$cli" build "$pictures" -o "$out/$name" --quiet --factory --set slideshow.speed=700 "${build[@]}"
   if node "$here/gallery_check.mjs" --dir "$out/$name" --name "$name" --shots "$out/shots" \
        --first-image-page "$first" "${checker[@]}"; then
     echo "ok   $name"

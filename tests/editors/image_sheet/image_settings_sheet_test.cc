@@ -171,7 +171,7 @@ class ImageSettingsSheetTest : public QObject {
     auto r = testing::RunShell(
         "XDG_CONFIG_HOME=" + testing::Quote(dir_.filePath("config").toStdString()) +
         " XDG_CACHE_HOME=" + testing::Quote(dir_.filePath("cache").toStdString()) + " " +
-        TAMO_STAGE_BIN + "/tamo-cli build -q --set image.quality=40 " +
+        TAMO_STAGE_BIN + "/tamo-cli build -q --factory --set image.quality=40 " +
         testing::Quote(dir_.filePath("photos").toStdString()) + " -o " +
         testing::Quote(dir_.filePath("gallery").toStdString()) + " 2>&1");
     QVERIFY2(r.exit_code == 0, r.out.c_str());

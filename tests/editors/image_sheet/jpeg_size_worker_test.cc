@@ -58,8 +58,8 @@ class JpegSizeWorkerTest : public ::testing::Test {
     testing::RunResult r =
         RunShell("XDG_CONFIG_HOME=" + Quote(dir_ + "/config") +
                  " XDG_CACHE_HOME=" + Quote(dir_ + "/cache") + " " + std::string(TAMO_STAGE_BIN) +
-                 "/tamo-cli build -q " + Quote(fs::path(picture).parent_path().string()) + " -o " +
-                 Quote(out) + " " + sets + " 2>&1");
+                 "/tamo-cli build -q --factory " + Quote(fs::path(picture).parent_path().string()) +
+                 " -o " + Quote(out) + " " + sets + " 2>&1");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     return out + "/images/" + fs::path(picture).stem().string() + ".jpg";
   }

@@ -47,8 +47,10 @@ class CliBuild : public ::testing::Test {
     dir_ = *dir;
     src_ = dir_ + "/photos";
     out_ = dir_ + "/gallery";
-    // The builds' records go to a cache of the test's own.
+    // The builds' records go to a cache of the test's own, and the user's default settings
+    // are the test's.
     setenv("XDG_CACHE_HOME", (dir_ + "/cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
     fs::create_directories(src_);
     // Three pictures of different kinds, one of them upper-case.
     testing::RunResult r =
@@ -60,9 +62,11 @@ class CliBuild : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // Folders of pictures are built with the factory settings these tests were written for.
   Cli Run(const std::string& args) const {
     const std::string err = dir_ + "/stderr";
-    testing::RunResult r = RunShell(kCli + " build " + args + " 2>" + Quote(err));
+    const std::string settings = args.find(".gw") == std::string::npos ? "--factory " : "";
+    testing::RunResult r = RunShell(kCli + " build " + settings + args + " 2>" + Quote(err));
     Cli c{r.exit_code, r.out, ""};
     std::ifstream f(err);
     c.err.assign(std::istreambuf_iterator<char>(f), {});
@@ -803,6 +807,55 @@ TEST_F(CliBuild, ChangedKeepsCopiedOriginalsAndDeletesThoseOfRemovedPictures) {
   c = Build("--changed");
   ASSERT_EQ(c.code, 0) << c.err;
   EXPECT_THAT(Files(), Not(Contains(::testing::StartsWith("originals/"))));
+}
+
+// A folder is built as a new workspace of the desktop program would be: with the user's default
+// settings, else the installed ones; --factory takes the factory settings, and a default
+// settings file that cannot be read is said to be left out.
+TEST_F(CliBuild, FoldersTakeTheDefaultSettingsOfANewWorkspace) {
+  auto build = [&](const std::string& out, const std::string& extra) {
+    testing::RunResult r =
+        RunShell(kCli + " build -q " + Quote(src_) + " -o " + Quote(out) + " " + extra + " 2>&1");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    return r.out;
+  };
+  auto read = [](const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  auto width = [](const std::string& picture) {
+    return std::atoi(RunShell("/usr/bin/identify -format %w " + Quote(picture)).out.c_str());
+  };
+  // The installed default settings: the gallery of a new workspace.
+  const std::string ws = Quote(dir_ + "/new.gw");
+  ASSERT_EQ(RunShell(kCli + " new " + ws + " " + Quote(src_) + " >/dev/null").exit_code, 0);
+  ASSERT_EQ(RunShell(kCli + " build -q " + ws + " -o " + Quote(dir_ + "/from-new")).exit_code, 0);
+  EXPECT_EQ(build(dir_ + "/installed", ""), "");
+  EXPECT_EQ(read(dir_ + "/installed/index.htm"), read(dir_ + "/from-new/index.htm"));
+  build(dir_ + "/factory", "--factory");
+  EXPECT_NE(read(dir_ + "/installed/index.htm"), read(dir_ + "/factory/index.htm"));
+
+  // The user's own, as saved by the desktop program.
+  const std::string mine = dir_ + "/data/tamo/default.gs";
+  fs::create_directories(dir_ + "/data/tamo");
+  ASSERT_EQ(RunShell(kCli + " new " + Quote(mine) + " >/dev/null && " + kCli + " set " +
+                     Quote(mine) + " effects.normal.width=40 effects.normal.height=40")
+                .exit_code,
+            0);
+  build(dir_ + "/mine", "");
+  EXPECT_THAT(width(dir_ + "/mine/thumbs/beach_s.jpg"),
+              ::testing::AllOf(::testing::Gt(20), ::testing::Le(40)));
+  EXPECT_GT(width(dir_ + "/factory/thumbs/beach_s.jpg"), 40);
+  build(dir_ + "/factory2", "--factory");
+  EXPECT_EQ(read(dir_ + "/factory2/index.htm"), read(dir_ + "/factory/index.htm"));
+
+  std::ofstream(mine, std::ios::trunc) << "not a settings file";
+  EXPECT_THAT(build(dir_ + "/broken", ""), OneErrorLine(mine + ": "));
+  EXPECT_EQ(read(dir_ + "/broken/index.htm"), read(dir_ + "/factory/index.htm"));
+
+  testing::RunResult r = RunShell(kCli + " build --factory " + ws + " 2>&1");
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_THAT(r.out, HasSubstr("--factory is for folders of pictures"));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(CliFormats, PhoneAndWebPicturesBuildWithTheirExif) {
                   .exit_code,
               0);
   }
-  const std::string cli = std::string(TAMO_STAGE_BIN) + "/tamo-cli build ";
+  const std::string cli = std::string(TAMO_STAGE_BIN) + "/tamo-cli build --factory ";
   testing::RunResult r = RunShell(cli + Quote(src) + " -q -o " + Quote(out) + " 2>&1");
   ASSERT_EQ(r.exit_code, 0) << r.out;
   for (const Case& c : cases) {

@@ -298,8 +298,8 @@ TEST_F(PhotoBuild, ChangedOnlyCliBuildsRemakeAPictureWhenItsTurningChanges) {
   const std::string phone = dir_ + "/src/phone.jpg";
   Shell("/usr/bin/convert -size 60x90 gradient:red-blue " + Quote(phone) +
         " && /usr/bin/exiftool -q -overwrite_original -n -Orientation=6 " + Quote(phone));
-  const std::string cli = std::string(TAMO_STAGE_BIN) + "/tamo-cli build " + Quote(dir_ + "/src") +
-                          " -o " + Quote(out_) + " --changed";
+  const std::string cli = std::string(TAMO_STAGE_BIN) + "/tamo-cli build --factory " +
+                          Quote(dir_ + "/src") + " -o " + Quote(out_) + " --changed";
   auto size = [&] {
     return RunShell("/usr/bin/identify -format '%wx%h' " + Quote(out_ + "images/phone.jpg")).out;
   };
