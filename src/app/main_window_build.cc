@@ -7,7 +7,6 @@
 #include "app/dialogs/overwrite_dialog.h"
 #include "app/dialogs/upload_job_keeper.h"
 #include "app/main_window.h"
-#include "document/fixed_text.h"
 #include "generator/pages/originals.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tip_balloons.h"

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "document/fixed_text.h"
 #include "document/preferences_store.h"
 #include "document/storage/document_file.h"
 #include "document/storage/stored_ftp_settings.h"

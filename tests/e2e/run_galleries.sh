@@ -12,7 +12,7 @@ check() {  # name, then build options; the checker options follow "--"
   local name=$1; shift
   local pictures=$samples first=pages/alpine_lake.htm
   if [[ $name == names-* ]]; then pictures=$out/names-src first=pages/a_first.htm; fi
-  if [[ $name == originals ]]; then first=; fi  # thumbnails open the originals: no image pages
+  if [[ $name == *originals ]]; then first=; fi  # thumbnails open the originals: no image pages
   local build=() checker=()
   while [ $# -gt 0 ] && [ "$1" != "--" ]; do build+=("$1"); shift; done
   [ $# -gt 0 ] && shift
@@ -70,6 +70,8 @@ check names-slideshow-separate --set slideshow.type=separate -- --start index.ht
   --slideshow-page pages/sshow.htm "${every[@]}"
 check names-slideshow-inside --set slideshow.type=inside -- --start index.htm --slideshow 2 \
   "${every[@]}"
+check names-originals --set advanced.link_target=original --set slideshow.type=none -- \
+  --start index.htm --originals ${#names[@]}
 
 # The shipped styles on workspaces made by tamo-cli new --style, with captions set so that every
 # text is there to be read; the Default style also through modern_check.mjs (the grid, pictures
