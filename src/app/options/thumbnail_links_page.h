@@ -1,7 +1,11 @@
-// The "Thumbnail Links" page: what a thumbnail links to. User interface thread.
+// The "Thumbnail Links" page: what a thumbnail links to, and whether links to the original
+// pictures go to copies inside the gallery or to the files on this computer. User interface
+// thread.
 #pragma once
 
 #include "app/options/options_page.h"
+
+class QCheckBox;
 
 namespace tamo {
 
@@ -16,6 +20,7 @@ class ThumbnailLinksPage : public OptionsPage {
  private:
   OptionsContext& context_;
   QButtonGroup* target_;
+  QCheckBox* copy_originals_;
 };
 
 }  // namespace tamo

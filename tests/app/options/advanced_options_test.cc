@@ -424,6 +424,39 @@ class AdvancedOptionsTest : public QObject {
     }
   }
 
+  // Links to the originals go to copies in the gallery or to the files here; the box is
+  // available only with that link target, and only a real change marks the settings modified.
+  void OriginalLinksCopyOrStayLocal() {
+    for (const int32_t stored : {0, 1}) {
+      for (const bool tick : {false, true}) {
+        test::DialogFixture f;
+        QVERIFY(f.ok());
+        Workspace& ws = f.doc().workspace();
+        ws.advanced().link_target = kLinkImage;
+        f.doc().extension_settings().link_original = stored;
+        AdvancedOptionsDialog dialog(f.doc(), {}, nullptr, kThumbnailLinksPage);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* copy = Child<QCheckBox>(&dialog, "copyOriginals");
+        QCOMPARE(copy->isChecked(), stored != 0);
+        QVERIFY(!copy->isEnabled());
+        QRadioButton* original = Child<QRadioButton>(&dialog, "linkOriginal");
+        QTest::mouseClick(original, Qt::LeftButton, {}, QPoint(4, original->height() / 2));
+        QVERIFY(copy->isEnabled());
+        ws.flags().settings_modified = false;
+        if (copy->isChecked() != tick) copy->click();
+        dialog.StoreAll();
+        QCOMPARE(ws.advanced().link_target, int32_t{kLinkOriginalImage});
+        QCOMPARE(f.doc().extension_settings().link_original, int32_t{tick});
+        QCOMPARE(ws.flags().settings_modified, true);  // the link target changed in every case
+        ws.flags().settings_modified = false;
+        dialog.StoreAll();
+        QVERIFY(!ws.flags().settings_modified);
+        if (stored && tick) test::SaveScreenshot(&dialog, "advanced_options_thumbnail_links");
+      }
+    }
+  }
+
   void TemplatePathsShowDefaultOrTheirFileName() {
     test::DialogFixture f;
     QVERIFY(f.ok());
