@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <memory>
 
 namespace tamo {
 namespace {
@@ -61,6 +62,11 @@ int ShowTagMenu(QMenu* menu, std::span<const TagMenuEntry> table, QWidget* ancho
   if (text.empty()) return 0;
   InsertTagText(target, FromView(text));
   return id;
+}
+
+void ShowTextTemplateTagMenu(QWidget* edit, QWidget* anchor) {
+  const std::unique_ptr<QMenu> menu(BuildTagMenu(TextTemplateMenu(), nullptr));
+  ShowTagMenu(menu.get(), TextTemplateMenu(), anchor, edit);
 }
 
 bool InsertTagText(QWidget* target, const QString& text) {

@@ -27,6 +27,10 @@ int TagMenuItemId(const QAction* action);
 // QTextEdit) at its caret. Returns the identifier chosen, or 0 when the menu was dismissed.
 int ShowTagMenu(QMenu* menu, std::span<const TagMenuEntry> table, QWidget* anchor, QWidget* target);
 
+// "Insert Tag" of a text template field: the 18-entry text template menu at `anchor`, the
+// chosen tag into `edit`.
+void ShowTextTemplateTagMenu(QWidget* edit, QWidget* anchor);
+
 // Puts `text` into `target` in place of its selection (at the caret when nothing is selected)
 // as one undoable edit and gives it the focus. False for a widget that is no text field or is
 // read-only.

@@ -16,6 +16,7 @@
 #include <QUrl>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "app/options/advanced_options_dialog.h"
 #include "app/options/background_page.h"
@@ -430,11 +431,11 @@ class AdvancedOptionsTest : public QObject {
     AdvancedSettings& a = f.doc().workspace().advanced();
     const std::string default_image(TextOf(a.image_template));
     SetText(a.item_template, "/somewhere/own_item.htm");
-    std::vector<std::pair<std::string, bool>> edited;
+    std::vector<std::tuple<std::string, bool, int>> edited;
     AdvancedOptionsHooks hooks;
-    hooks.edit_template = [&](const std::string& path, bool is_default, QWidget*) {
-      edited.emplace_back(path, is_default);
-      return f.Path("saved_as.htm");
+    hooks.edit_template = [&](const std::string& path, bool is_default, int kind, QWidget*) {
+      edited.emplace_back(path, is_default, kind);
+      return kind == HtmlTemplatesPage::kIndexRow ? f.Path("saved_as.htm") : std::string();
     };
     AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kHtmlTemplatesPage);
     auto* page = qobject_cast<HtmlTemplatesPage*>(dialog.page(kHtmlTemplatesPage));
@@ -442,8 +443,9 @@ class AdvancedOptionsTest : public QObject {
     // "Edit" tells the editor whether the file is the default one and takes back its path.
     page->edit_button(HtmlTemplatesPage::kIndexRow)->Click();
     QCOMPARE(edited.size(), size_t{1});
-    QCOMPARE(edited[0].first, std::string(TextOf(a.index_template)));
-    QVERIFY(edited[0].second);
+    QCOMPARE(std::get<0>(edited[0]), std::string(TextOf(a.index_template)));
+    QVERIFY(std::get<1>(edited[0]));
+    QCOMPARE(std::get<2>(edited[0]), 0);
     QCOMPARE(page->edit(HtmlTemplatesPage::kIndexRow)->text(), QString("saved_as.htm"));
     QVERIFY(page->default_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
     page->default_button(HtmlTemplatesPage::kIndexRow)->Click();
@@ -451,6 +453,11 @@ class AdvancedOptionsTest : public QObject {
     QVERIFY(!page->default_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
     QCOMPARE(page->edit(HtmlTemplatesPage::kThumbnailRow)->text(), QString("own_item.htm"));
     QVERIFY(page->default_button(HtmlTemplatesPage::kThumbnailRow)->isEnabled());
+    // The thumbnail row opens the thumbnail kind on its own file; an editor left with "No"
+    // (an empty answer) keeps the path.
+    page->edit_button(HtmlTemplatesPage::kThumbnailRow)->Click();
+    QCOMPARE(edited.back(), std::make_tuple(std::string("/somewhere/own_item.htm"), false, 2));
+    QCOMPARE(page->path(HtmlTemplatesPage::kThumbnailRow), std::string("/somewhere/own_item.htm"));
     // A path beside the default one with another name is not the default.
     page->ChoosePath(HtmlTemplatesPage::kImageRow, default_image + ".bak");
     QCOMPARE(

@@ -109,6 +109,7 @@ TEST(TemplateFileRules, SaveInPlaceAndTitle) {
     EXPECT_EQ(MaySaveInPlace(c.path, c.is_default, installed), c.may_save);
   }
   EXPECT_TRUE(MaySaveInPlace("/a/b.htm", false, ""));
+  EXPECT_FALSE(MaySaveInPlace(installed + "/t.htm", false, installed + "/"));
   EXPECT_EQ(TemplateEditorTitle("/x/y/t_image.htm", true), "t_image.htm *");
   EXPECT_EQ(TemplateEditorTitle("/x/y/t_image.htm", false), "t_image.htm  ");
 }

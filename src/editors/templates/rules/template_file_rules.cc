@@ -11,7 +11,9 @@ std::filesystem::path Normal(std::string_view path) {
   std::error_code ec;
   std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(path), ec);
   if (ec) p = std::filesystem::path(path);
-  return p.lexically_normal();
+  p = p.lexically_normal();
+  // "/a/b/" names the folder "/a/b".
+  return p.has_filename() ? p : p.parent_path();
 }
 
 bool IsInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
