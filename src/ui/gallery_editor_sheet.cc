@@ -155,13 +155,12 @@ void GalleryEditorSheet::SetTitleTagMenu(TagMenuFn show) {
 
 void GalleryEditorSheet::ShowTitleTags() {
   if (!title_tag_menu_) return;
-  const QString before = title_->text();
   title_tag_menu_(title_, title_tags_.get());
-  // An insertion is no typing: the workspace takes the new title here.
-  const QString after = title_->text();
-  if (after == before) return;
-  doc_.workspace().SetTitle(after.toStdString());
-  emit titleEdited(after);
+  // A field that did not report the insertion as an edit still hands its title over.
+  const std::string after = title_->text().toStdString();
+  if (after == doc_.workspace().title()) return;
+  doc_.workspace().SetTitle(after);
+  emit titleEdited(title_->text());
 }
 
 QString GalleryEditorSheet::title() const { return title_->text(); }

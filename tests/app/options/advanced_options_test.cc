@@ -8,10 +8,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <cstring>
@@ -27,6 +30,7 @@
 #include "document/fixed_text.h"
 #include "document/storage/gallery_document.h"
 #include "editors/overlay/overlay_editor_page.h"
+#include "editors/templates/tag_menu.h"
 #include "imaging/resize/resampler.h"
 #include "publish/ftp_settings.h"
 #include "tests/ui/screenshot.h"
@@ -546,6 +550,58 @@ class AdvancedOptionsTest : public QObject {
     QCOMPARE(FieldText(ftp.remote_directory), std::string_view("pub/photos"));
     QCOMPARE(UnscrambledPassword(ftp), std::string("secret"));
     test::SaveScreenshot(&dialog, "advanced_options_ftp");
+  }
+
+  void InsertTagShowsTheTextTemplateMenuAndInsertsAtTheCaret() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedOptionsHooks hooks;
+    hooks.insert_tag = [](QLineEdit* edit, QWidget* anchor) {
+      ShowTextTemplateTagMenu(edit, anchor);
+    };
+    AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kThumbnailTemplatePage);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    OptionsPage* page = dialog.page(kThumbnailTemplatePage);
+    QLineEdit* text = page->findChild<QLineEdit*>("templateText");
+    auto* insert = page->findChild<TButton*>("insertTag");
+    text->setText("<i></i>");
+    text->setCursorPosition(3);
+    bool shown = false;
+    auto* timer = new QTimer(&dialog);
+    connect(timer, &QTimer::timeout, timer, [&, timer] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || !menu->isVisible()) return;
+      timer->stop();
+      shown = true;
+      QCOMPARE(menu->actions().size(), 18);
+      QCOMPARE(menu->pos(), insert->mapToGlobal(QPoint(5, 5)));
+      menu->setActiveAction(menu->actions()[1]);  // "Long caption"
+      // The menu is a window of its own: paint it over the dialog for the picture.
+      const QRect frame(dialog.mapToGlobal(QPoint(0, 0)), dialog.size());
+      const QRect all = frame.united(menu->geometry());
+      const qreal dpr = dialog.devicePixelRatioF();
+      QPixmap shot(all.size() * dpr);
+      shot.setDevicePixelRatio(dpr);
+      shot.fill(Qt::white);
+      {
+        QPainter p(&shot);
+        p.drawPixmap(frame.topLeft() - all.topLeft(), dialog.grab());
+        p.drawPixmap(menu->pos() - all.topLeft(), menu->grab());
+      }
+      QLabel label;
+      label.setPixmap(shot);
+      label.resize(shot.deviceIndependentSize().toSize());
+      test::SaveScreenshot(&label, "advanced_options_tag_menu");
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start(5);
+    insert->Click();
+    QVERIFY(shown);
+    QCOMPARE(text->text(), QString("<i> %tamoLongCaption% </i>"));
+    dialog.StoreAll();
+    QCOMPARE(TextOf(f.doc().workspace().advanced().text_templates[kThumbnailCaption].text),
+             std::string_view("<i> %tamoLongCaption% </i>"));
   }
 
   void TextTemplatePagesOfferTheirChoices() {
