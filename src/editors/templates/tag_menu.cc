@@ -72,6 +72,10 @@ void ShowTextTemplateTagMenu(QWidget* edit, QWidget* anchor) {
 bool InsertTagText(QWidget* target, const QString& text) {
   if (auto* line = qobject_cast<QLineEdit*>(target)) {
     if (line->isReadOnly()) return false;
+    // The field would cut the tag at its length limit: a tag goes in whole or not at all.
+    if (line->text().size() - line->selectedText().size() + text.size() > line->maxLength()) {
+      return false;
+    }
     line->insert(text);
     line->setFocus();
     return true;

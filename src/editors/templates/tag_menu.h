@@ -33,7 +33,7 @@ void ShowTextTemplateTagMenu(QWidget* edit, QWidget* anchor);
 
 // Puts `text` into `target` in place of its selection (at the caret when nothing is selected)
 // as one undoable edit and gives it the focus. False for a widget that is no text field or is
-// read-only.
+// read-only, and for a line field whose length limit the tag would pass (it is left as it was).
 bool InsertTagText(QWidget* target, const QString& text);
 
 }  // namespace tamo

@@ -175,6 +175,17 @@ class TagMenuTest : public QObject {
           QVERIFY2(f.text(field.get()) == "x-sel-y", qPrintable(what));
         }
       }
+      // A line field at its length limit takes no cut tag; one that fits goes in whole.
+      if (auto* line = qobject_cast<QLineEdit*>(field.get())) {
+        line->setMaxLength(20);
+        f.set(line, "0123456789", 10, 10);
+        QVERIFY(!InsertTagText(line, " %tamoImageNameNoExt% "));
+        QCOMPARE(line->text(), QString("0123456789"));
+        f.set(line, "0123456789", 0, 10);
+        QVERIFY(InsertTagText(line, " %tamoImageName% "));
+        QCOMPARE(line->text(), QString(" %tamoImageName% "));
+        line->setMaxLength(32767);
+      }
       // A read-only field takes nothing.
       f.set(field.get(), "ab", 1, 1);
       field->setProperty("readOnly", true);
