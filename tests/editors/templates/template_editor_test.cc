@@ -335,6 +335,7 @@ class TemplateEditorTest : public QObject {
     QCOMPARE(editor.palette().color(QPalette::Window), QColor(200, 202, 212));
     QCOMPARE(editor.save_button()->toolTip(), QString("Save Template File"));
     QCOMPARE(editor.save_as_button()->toolTip(), QString("Save Template File As"));
+    test::SaveScreenshot(&editor, "template_editor");
     // The thumbnail kind's menu, at the caret after "caf\xE9".
     QCOMPARE(editor.tag_menu()->actions().size(), 25);
     QTextCursor c = editor.text_field()->textCursor();
