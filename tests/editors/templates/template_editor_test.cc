@@ -83,6 +83,26 @@ void Answer(QMessageBox::StandardButton answer, Asked* asked) {
   });
 }
 
+// Saves `window` with the popup `menu` over it: the popup is a window of its own, which a grab
+// of `window` leaves out.
+void SaveWithMenu(QWidget* window, QMenu* menu, const QString& name) {
+  const QRect frame(window->mapToGlobal(QPoint(0, 0)), window->size());
+  const QRect all = frame.united(menu->geometry());
+  const qreal dpr = window->devicePixelRatioF();
+  QPixmap shot(all.size() * dpr);
+  shot.setDevicePixelRatio(dpr);
+  shot.fill(Qt::white);
+  {
+    QPainter p(&shot);
+    p.drawPixmap(frame.topLeft() - all.topLeft(), window->grab());
+    p.drawPixmap(menu->pos() - all.topLeft(), menu->grab());
+  }
+  QLabel label;
+  label.setPixmap(shot);
+  label.resize(shot.deviceIndependentSize().toSize());
+  test::SaveScreenshot(&label, name);
+}
+
 constexpr QMessageBox::StandardButtons kYesNoCancel =
     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
 
@@ -346,21 +366,7 @@ class TemplateEditorTest : public QObject {
       QAction* thumb_link = menu->actions()[16];
       QCOMPARE(thumb_link->text(), QString("Link to Image"));
       menu->setActiveAction(thumb_link);
-      const QRect frame(editor.mapToGlobal(QPoint(0, 0)), editor.size());
-      const QRect all = frame.united(menu->geometry());
-      const qreal dpr = editor.devicePixelRatioF();
-      QPixmap shot(all.size() * dpr);
-      shot.setDevicePixelRatio(dpr);
-      shot.fill(Qt::white);
-      {
-        QPainter p(&shot);
-        p.drawPixmap(frame.topLeft() - all.topLeft(), editor.grab());
-        p.drawPixmap(menu->pos() - all.topLeft(), menu->grab());
-      }
-      QLabel label;
-      label.setPixmap(shot);
-      label.resize(shot.deviceIndependentSize().toSize());
-      test::SaveScreenshot(&label, "template_editor_tag_menu");
+      SaveWithMenu(&editor, menu, "template_editor_tag_menu");
       QTest::keyClick(menu, Qt::Key_Return);
     });
     editor.insert_button()->Click();
@@ -369,6 +375,22 @@ class TemplateEditorTest : public QObject {
     QCOMPARE(Read(file), std::string("<p>caf\xE9 %tamoThumbLink% </p>\r\n<p>\xA0</p>"));
     QCOMPARE(editor.windowTitle(), QString("latin.htm  "));
     editor.done(QDialog::Accepted);
+
+    // For people to look at: the installation's index template with its menu open.
+    TemplateEditor index(TemplateKind::kIndex, true, TAMO_STAGE_DIR "/templates/t_index.htm",
+                         TAMO_STAGE_DIR "/templates");
+    index.resize(760, 520);
+    index.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&index));
+    QVERIFY(!index.save_button()->isEnabled());
+    When<QMenu>("tagMenu", [&](QMenu* menu) {
+      menu->setActiveAction(menu->actions()[6]);  // "Total number of index pages"
+      SaveWithMenu(&index, menu, "template_editor_index_menu");
+      QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    index.insert_button()->Click();
+    QVERIFY(!index.modified());
+    index.done(QDialog::Accepted);
   }
 };
 
