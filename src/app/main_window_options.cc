@@ -1,12 +1,17 @@
 // The main window's settings dialogs: "Advanced Gallery Options" (F9, and the image settings
 // sheet's "here" link at its "Thumbnail Links" page) and the navigation buttons dialog of the
 // index pages (the gallery editor's "Buttons...") and of the image pages (the image sheet).
+#include <QLineEdit>
+
 #include "app/main_window.h"
 #include "app/options/advanced_options_dialog.h"
 #include "app/options/rules/option_rules.h"
+#include "document/installation_layout.h"
 #include "editors/image_sheet/image_settings_sheet.h"
 #include "editors/navigation/navigation_buttons_dialog.h"
 #include "editors/overlay/overlay_editor_page.h"
+#include "editors/templates/tag_menu.h"
+#include "editors/templates/template_editor.h"
 #include "editors/thumbnail_settings_sheet.h"
 #include "shell/picture_loader.h"
 #include "ui/gallery_editor_sheet.h"
@@ -30,6 +35,18 @@ void MainWindow::OptionsCommand(int page) {
                         overlays->Store();
                         overlay_browse_folder_ = overlays->last_browse_folder();
                       }};
+  };
+  hooks.insert_tag = [](QLineEdit* edit, QWidget* anchor) {
+    ShowTextTemplateTagMenu(edit, anchor);
+  };
+  hooks.edit_template = [this](const std::string& path, bool is_default, int kind, QWidget* owner) {
+    std::string ended = path;
+    const std::string installed =
+        doc_->installation_folder() + "/" + std::string(kTemplatesFolderName);
+    if (!EditTemplate(owner, static_cast<TemplateKind>(kind), is_default, ended, installed)) {
+      return std::string();
+    }
+    return ended;
   };
   ShowAdvancedSettings(this, *doc_, std::move(hooks), page);
   AfterSettingsEdited();

@@ -9,10 +9,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -25,11 +27,16 @@
 #include <thread>
 
 #include "app/command_ids.h"
+#include "app/options/advanced_options_dialog.h"
+#include "app/options/html_templates_page.h"
+#include "app/options/rules/option_rules.h"
 #include "app/panels/picture_properties_panel.h"
 #include "app/title_window.h"
+#include "document/fixed_text.h"
 #include "document/storage/document_file.h"
 #include "document/storage/settings_keys.h"
 #include "editors/image_sheet/image_settings_sheet.h"
+#include "editors/templates/template_editor.h"
 #include "editors/thumbnail_settings_sheet.h"
 #include "generator/driver/build_request.h"
 #include "platform/file_io.h"
@@ -81,6 +88,12 @@ std::vector<std::string> Samples() {
   }
   std::sort(samples.begin(), samples.end());
   return samples;
+}
+
+// The whole file as text (empty when it cannot be read).
+std::string ReadText(const std::string& path) {
+  Result<std::vector<uint8_t>> bytes = ReadWholeFile(path);
+  return bytes.ok() ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 // Answers the next modal message box with `button` once it is up, keeping its text.
@@ -663,6 +676,55 @@ class MainWindowTest : public QObject {
       w->RunCommand(id);
       QVERIFY2(seen != nullptr, qPrintable(QString::number(id)));
     }
+  }
+
+  void optionsEditATemplateAndTheSavedAsFileBecomesTheSetting() {
+    std::unique_ptr<MainWindow> w = MakeWindow();
+    QVERIFY(w);
+    QVERIFY(w->gallery_editor()->title_tag_button()->isEnabled());
+    const std::string mine = dir_ + "/mine/image.htm";
+    fs::create_directories(dir_ + "/mine");
+    const std::string installed(TextOf(w->document().workspace().advanced().image_template));
+    const std::string original = ReadText(installed);
+    QVERIFY(!original.empty());
+    bool edited = false;
+    QTimer options;
+    options.setInterval(20);
+    connect(&options, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<AdvancedOptionsDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      options.stop();
+      dialog->ShowPage(kHtmlTemplatesPage);
+      auto* page = qobject_cast<HtmlTemplatesPage*>(dialog->page(kHtmlTemplatesPage));
+      QVERIFY(page);
+      auto* editor_timer = new QTimer(dialog);
+      editor_timer->setInterval(20);
+      connect(editor_timer, &QTimer::timeout, [&, editor_timer] {
+        auto* editor = qobject_cast<TemplateEditor*>(QApplication::activeModalWidget());
+        if (!editor) return;
+        editor_timer->stop();
+        // The image page kind's menu, and no saving over the installation's file.
+        QCOMPARE(editor->tag_menu()->actions().size(), 21);
+        QVERIFY(!editor->save_button()->isEnabled());
+        QCOMPARE(editor->text_field()->toPlainText().toStdString(), original);
+        editor->text_field()->moveCursor(QTextCursor::End);
+        editor->text_field()->insertPlainText("<!-- mine -->");
+        editor->choose_save_file = [&](const std::string&) { return mine; };
+        QVERIFY(editor->SaveAs());
+        editor->Exit();
+        edited = true;
+      });
+      editor_timer->start();
+      page->edit_button(HtmlTemplatesPage::kImageRow)->Click();
+      QCOMPARE(page->edit(HtmlTemplatesPage::kImageRow)->text(), QString("image.htm"));
+      dialog->findChild<TButton*>("ok")->Click();
+    });
+    options.start();
+    w->RunCommand(command::kOptions);
+    QVERIFY(edited);
+    QCOMPARE(TextOf(w->document().workspace().advanced().image_template), std::string_view(mine));
+    QCOMPARE(ReadText(mine), original + "<!-- mine -->");
+    QCOMPARE(ReadText(installed), original);
   }
 
   void unreadableWorkspaceShowsTheErrorThenTheDefaultSettings() {

@@ -40,10 +40,11 @@ struct AdvancedOptionsHooks {
   // The tag menu of the text template pages ("Insert Tag"); may be empty, and then the button
   // is disabled.
   std::function<void(QLineEdit* edit, QWidget* anchor)> insert_tag;
-  // The template editor of the "Edit" buttons: opened on a path, told whether it is the
-  // installation's default file, and answering the path it ends with. May be empty, and then
-  // the buttons are disabled.
-  std::function<std::string(const std::string& path, bool is_default, QWidget* owner)>
+  // The template editor of the "Edit" buttons: opened on a path with the template's kind (0
+  // index, 1 image, 2 thumbnail), told whether it is the installation's default file, and
+  // answering the path it ends with (empty: keep the setting). May be empty, and then the
+  // buttons are disabled.
+  std::function<std::string(const std::string& path, bool is_default, int kind, QWidget* owner)>
       edit_template;
 };
 

@@ -54,7 +54,7 @@ HtmlTemplatesPage::HtmlTemplatesPage(OptionsContext& context, EditTemplateFn edi
       const TemplateRow& edited = rows_[static_cast<size_t>(row)];
       if (!edit_template_) return;
       const std::string ended =
-          edit_template_(edited.path, edited.path == edited.default_path, this);
+          edit_template_(edited.path, edited.path == edited.default_path, row, this);
       if (!ended.empty()) ChoosePath(row, ended);
     });
     connect(r.reset, &TButton::activated, this,

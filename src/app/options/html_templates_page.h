@@ -14,10 +14,11 @@ namespace tamo {
 
 class TButton;
 
-// Opens the template editor on `path` (`is_default`: the installation's own file, which it must
-// not overwrite) and returns the path the editor ends with.
+// Opens the template editor on `path` of template kind `kind` (a Row: 0 index, 1 image,
+// 2 thumbnail; `is_default`: the installation's own file, which it must not overwrite) and
+// returns the path the editor ends with, or an empty path to keep the setting.
 using EditTemplateFn =
-    std::function<std::string(const std::string& path, bool is_default, QWidget* owner)>;
+    std::function<std::string(const std::string& path, bool is_default, int kind, QWidget* owner)>;
 
 class HtmlTemplatesPage : public OptionsPage {
   Q_OBJECT

@@ -8,14 +8,18 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 #include <cstring>
 #include <filesystem>
+#include <tuple>
 
 #include "app/options/advanced_options_dialog.h"
 #include "app/options/background_page.h"
@@ -26,6 +30,7 @@
 #include "document/fixed_text.h"
 #include "document/storage/gallery_document.h"
 #include "editors/overlay/overlay_editor_page.h"
+#include "editors/templates/tag_menu.h"
 #include "imaging/resize/resampler.h"
 #include "publish/ftp_settings.h"
 #include "tests/ui/screenshot.h"
@@ -463,11 +468,11 @@ class AdvancedOptionsTest : public QObject {
     AdvancedSettings& a = f.doc().workspace().advanced();
     const std::string default_image(TextOf(a.image_template));
     SetText(a.item_template, "/somewhere/own_item.htm");
-    std::vector<std::pair<std::string, bool>> edited;
+    std::vector<std::tuple<std::string, bool, int>> edited;
     AdvancedOptionsHooks hooks;
-    hooks.edit_template = [&](const std::string& path, bool is_default, QWidget*) {
-      edited.emplace_back(path, is_default);
-      return f.Path("saved_as.htm");
+    hooks.edit_template = [&](const std::string& path, bool is_default, int kind, QWidget*) {
+      edited.emplace_back(path, is_default, kind);
+      return kind == HtmlTemplatesPage::kIndexRow ? f.Path("saved_as.htm") : std::string();
     };
     AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kHtmlTemplatesPage);
     auto* page = qobject_cast<HtmlTemplatesPage*>(dialog.page(kHtmlTemplatesPage));
@@ -475,8 +480,9 @@ class AdvancedOptionsTest : public QObject {
     // "Edit" tells the editor whether the file is the default one and takes back its path.
     page->edit_button(HtmlTemplatesPage::kIndexRow)->Click();
     QCOMPARE(edited.size(), size_t{1});
-    QCOMPARE(edited[0].first, std::string(TextOf(a.index_template)));
-    QVERIFY(edited[0].second);
+    QCOMPARE(std::get<0>(edited[0]), std::string(TextOf(a.index_template)));
+    QVERIFY(std::get<1>(edited[0]));
+    QCOMPARE(std::get<2>(edited[0]), 0);
     QCOMPARE(page->edit(HtmlTemplatesPage::kIndexRow)->text(), QString("saved_as.htm"));
     QVERIFY(page->default_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
     page->default_button(HtmlTemplatesPage::kIndexRow)->Click();
@@ -484,6 +490,11 @@ class AdvancedOptionsTest : public QObject {
     QVERIFY(!page->default_button(HtmlTemplatesPage::kIndexRow)->isEnabled());
     QCOMPARE(page->edit(HtmlTemplatesPage::kThumbnailRow)->text(), QString("own_item.htm"));
     QVERIFY(page->default_button(HtmlTemplatesPage::kThumbnailRow)->isEnabled());
+    // The thumbnail row opens the thumbnail kind on its own file; an editor left with "No"
+    // (an empty answer) keeps the path.
+    page->edit_button(HtmlTemplatesPage::kThumbnailRow)->Click();
+    QCOMPARE(edited.back(), std::make_tuple(std::string("/somewhere/own_item.htm"), false, 2));
+    QCOMPARE(page->path(HtmlTemplatesPage::kThumbnailRow), std::string("/somewhere/own_item.htm"));
     // A path beside the default one with another name is not the default.
     page->ChoosePath(HtmlTemplatesPage::kImageRow, default_image + ".bak");
     QCOMPARE(
@@ -572,6 +583,58 @@ class AdvancedOptionsTest : public QObject {
     QCOMPARE(FieldText(ftp.remote_directory), std::string_view("pub/photos"));
     QCOMPARE(UnscrambledPassword(ftp), std::string("secret"));
     test::SaveScreenshot(&dialog, "advanced_options_ftp");
+  }
+
+  void InsertTagShowsTheTextTemplateMenuAndInsertsAtTheCaret() {
+    test::DialogFixture f;
+    QVERIFY(f.ok());
+    AdvancedOptionsHooks hooks;
+    hooks.insert_tag = [](QLineEdit* edit, QWidget* anchor) {
+      ShowTextTemplateTagMenu(edit, anchor);
+    };
+    AdvancedOptionsDialog dialog(f.doc(), std::move(hooks), nullptr, kThumbnailTemplatePage);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    OptionsPage* page = dialog.page(kThumbnailTemplatePage);
+    QLineEdit* text = page->findChild<QLineEdit*>("templateText");
+    auto* insert = page->findChild<TButton*>("insertTag");
+    text->setText("<i></i>");
+    text->setCursorPosition(3);
+    bool shown = false;
+    auto* timer = new QTimer(&dialog);
+    connect(timer, &QTimer::timeout, timer, [&, timer] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu || !menu->isVisible()) return;
+      timer->stop();
+      shown = true;
+      QCOMPARE(menu->actions().size(), 18);
+      QCOMPARE(menu->pos(), insert->mapToGlobal(QPoint(5, 5)));
+      menu->setActiveAction(menu->actions()[1]);  // "Long caption"
+      // The menu is a window of its own: paint it over the dialog for the picture.
+      const QRect frame(dialog.mapToGlobal(QPoint(0, 0)), dialog.size());
+      const QRect all = frame.united(menu->geometry());
+      const qreal dpr = dialog.devicePixelRatioF();
+      QPixmap shot(all.size() * dpr);
+      shot.setDevicePixelRatio(dpr);
+      shot.fill(Qt::white);
+      {
+        QPainter p(&shot);
+        p.drawPixmap(frame.topLeft() - all.topLeft(), dialog.grab());
+        p.drawPixmap(menu->pos() - all.topLeft(), menu->grab());
+      }
+      QLabel label;
+      label.setPixmap(shot);
+      label.resize(shot.deviceIndependentSize().toSize());
+      test::SaveScreenshot(&label, "advanced_options_tag_menu");
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+    timer->start(5);
+    insert->Click();
+    QVERIFY(shown);
+    QCOMPARE(text->text(), QString("<i> %tamoLongCaption% </i>"));
+    dialog.StoreAll();
+    QCOMPARE(TextOf(f.doc().workspace().advanced().text_templates[kThumbnailCaption].text),
+             std::string_view("<i> %tamoLongCaption% </i>"));
   }
 
   void TextTemplatePagesOfferTheirChoices() {
