@@ -24,7 +24,6 @@
 #include "app/panels/picture_properties_panel.h"
 #include "document/storage/stored_ftp_settings.h"
 #include "editors/image_sheet/image_settings_sheet.h"
-#include "editors/templates/tag_menu.h"
 #include "editors/thumbnail_settings_sheet.h"
 #include "generator/driver/build_request.h"
 #include "platform/help_topics.h"
@@ -285,8 +284,6 @@ void MainWindow::ConnectGalleryEditor() {
           [this](const QString& topic) { OpenHelp(topic.toStdString()); });
   connect(editor_, &GalleryEditorSheet::navigationButtonsRequested, this,
           [this] { NavigationButtonsCommand(false); });
-  editor_->SetTitleTagMenu(
-      [](QLineEdit* title, QWidget* anchor) { ShowTextTemplateTagMenu(title, anchor); });
 }
 
 void MainWindow::ConnectSettingsSheets() {

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QShowEvent>
 
 #include "document/storage/gallery_document.h"
@@ -23,35 +22,6 @@ namespace tamo {
 namespace {
 
 constexpr int kControlsHeight = 34;
-
-// The face of the title's tag list: a drop-down arrow, in the button colours of the panels
-// (their names clash with the document's link-target names here).
-QImage PaintTagListFace(ButtonVisual state, QSize size, qreal dpr) {
-  const QColor panel(0xC8, 0xCA, 0xD4);
-  const QColor hot(0xCD, 0xD5, 0xDE);
-  const QColor frame(0x78, 0x88, 0x9B);
-  const QColor grey(0x80, 0x80, 0x80);
-  QImage image(size * dpr, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(dpr);
-  const bool lit = state == ButtonVisual::kHot || state == ButtonVisual::kPressed;
-  image.fill(lit ? hot : panel);
-  QPainter p(&image);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  const bool disabled =
-      state == ButtonVisual::kDisabled || state == ButtonVisual::kDisabledSelected;
-  p.setPen(QPen(disabled ? grey : frame, 1));
-  p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
-  const qreal w = size.width();
-  const qreal h = size.height();
-  const qreal shift = state == ButtonVisual::kPressed ? 1 : 0;
-  const QPointF arrow[3] = {{w * 0.3 + shift, h * 0.4 + shift},
-                            {w * 0.7 + shift, h * 0.4 + shift},
-                            {w * 0.5 + shift, h * 0.65 + shift}};
-  p.setPen(Qt::NoPen);
-  p.setBrush(disabled ? grey : QColor(Qt::black));
-  p.drawPolygon(arrow, 3);
-  return image;
-}
 
 }  // namespace
 
@@ -92,16 +62,6 @@ GalleryEditorSheet::GalleryEditorSheet(GalleryDocument& doc, QWidget* parent)
     doc_.workspace().SetTitle(t.toStdString());
     emit titleEdited(t);
   });
-
-  const double scale = UiScale(this);
-  title_tags_ = std::make_unique<TButton>(PaintTagListFace,
-                                          QSize(ScaledUnits(20, scale), ScaledUnits(22, scale)), 0,
-                                          ButtonKind::kPush, this);
-  title_tags_->setObjectName("titleTags");
-  title_tags_->SetTip("Insert Tag into Gallery Title");
-  tips_->Add(title_tags_.get(), "Insert Tag into Gallery Title");
-  title_tags_->setEnabled(false);
-  connect(title_tags_.get(), &TButton::activated, this, [this] { ShowTitleTags(); });
 
   type_ = MakeGalleryTypePanel(this);
   tips_->Add(type_->combo(), "Select Gallery Style");
@@ -147,21 +107,6 @@ GalleryEditorSheet::~GalleryEditorSheet() = default;
 int GalleryEditorSheet::rows() const { return rows_->value(); }
 int GalleryEditorSheet::columns() const { return columns_->value(); }
 int GalleryEditorSheet::gallery_type() const { return type_->index() < 0 ? 0 : type_->index(); }
-
-void GalleryEditorSheet::SetTitleTagMenu(TagMenuFn show) {
-  title_tag_menu_ = std::move(show);
-  title_tags_->setEnabled(static_cast<bool>(title_tag_menu_));
-}
-
-void GalleryEditorSheet::ShowTitleTags() {
-  if (!title_tag_menu_) return;
-  title_tag_menu_(title_, title_tags_.get());
-  // A field that did not report the insertion as an edit still hands its title over.
-  const std::string after = title_->text().toStdString();
-  if (after == doc_.workspace().title()) return;
-  doc_.workspace().SetTitle(after);
-  emit titleEdited(title_->text());
-}
 
 QString GalleryEditorSheet::title() const { return title_->text(); }
 
@@ -233,8 +178,7 @@ void GalleryEditorSheet::LayOut() {
   x += ScaledUnits(56, s);
   rows_->setGeometry(x, y, ScaledUnits(48, s), h);
   x += ScaledUnits(60, s);
-  title_->setGeometry(x, y, ScaledUnits(238, s), h);
-  title_tags_->setGeometry(x + ScaledUnits(240, s), y, ScaledUnits(20, s), h);
+  title_->setGeometry(x, y, ScaledUnits(260, s), h);
   x += ScaledUnits(270, s);
   type_->move(x, y - ScaledUnits(1, s));
   type_->adjustSize();

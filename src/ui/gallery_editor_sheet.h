@@ -8,7 +8,6 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 
@@ -57,11 +56,6 @@ class GalleryEditorSheet : public QWidget {
   QSpinBox* columns_field() const { return columns_; }
   QSpinBox* rows_field() const { return rows_; }
   QLineEdit* title_field() const { return title_; }
-  // The tag list beside the title: disabled until a menu is given.
-  TButton* title_tag_button() const { return title_tags_.get(); }
-  // What the tag list shows: a tag menu at the anchor that inserts into the field.
-  using TagMenuFn = std::function<void(QLineEdit* field, QWidget* anchor)>;
-  void SetTitleTagMenu(TagMenuFn show);
   ChoicePanel* type_list() const { return type_.get(); }
   ColorButton* color_picker() const { return color_.get(); }
   TButton* navigation_button() const { return navigation_.get(); }
@@ -84,8 +78,6 @@ class GalleryEditorSheet : public QWidget {
  private:
   // Columns or rows were set by the user: clamp, follow the area rule, re-lay the grid.
   void CountsChanged();
-  // The tag list was pressed: the menu inserts into the title, which the workspace takes.
-  void ShowTitleTags();
   void ApplyToGrid();
   void LayOut();
 
@@ -94,8 +86,6 @@ class GalleryEditorSheet : public QWidget {
   QSpinBox* columns_ = nullptr;
   QSpinBox* rows_ = nullptr;
   QLineEdit* title_ = nullptr;
-  std::unique_ptr<TButton> title_tags_;
-  TagMenuFn title_tag_menu_;
   std::unique_ptr<ChoicePanel> type_;
   std::unique_ptr<ColorButton> color_;
   std::unique_ptr<TButton> navigation_;

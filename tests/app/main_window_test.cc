@@ -681,7 +681,6 @@ class MainWindowTest : public QObject {
   void optionsEditATemplateAndTheSavedAsFileBecomesTheSetting() {
     std::unique_ptr<MainWindow> w = MakeWindow();
     QVERIFY(w);
-    QVERIFY(w->gallery_editor()->title_tag_button()->isEnabled());
     const std::string mine = dir_ + "/mine/image.htm";
     fs::create_directories(dir_ + "/mine");
     const std::string installed(TextOf(w->document().workspace().advanced().image_template));

@@ -7,18 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "document/storage/gallery_document.h"
-#include "editors/templates/tag_menu.h"
 #include "screenshot.h"
 #include "ui/choice_panel.h"
 #include "ui/color_button.h"
@@ -28,7 +25,6 @@
 #include "ui/grid_render_thread.h"
 #include "ui/page_navigator.h"
 #include "ui/preview_window.h"
-#include "ui/tbutton.h"
 
 namespace tamo {
 
@@ -440,65 +436,6 @@ class GalleryEditorTest : public QObject {
     QCOMPARE(sheet_->columns(), 5);
     QCOMPARE(sheet_->area(), (ThumbnailArea{100, 40}));
     QCOMPARE(grid->selection().per_page(), 10);
-  }
-
-  void TheTitleTagListInsertsAtTheCaretAsOneUndoableEdit() {
-    QVERIFY(Open(3));
-    QLineEdit* title = sheet_->title_field();
-    TButton* tags = sheet_->title_tag_button();
-    // Without a menu the list is disabled.
-    QVERIFY(!tags->isEnabled());
-    sheet_->SetTitleTagMenu(
-        [](QLineEdit* field, QWidget* anchor) { ShowTextTemplateTagMenu(field, anchor); });
-    QVERIFY(tags->isEnabled());
-    QCOMPARE(tags->toolTip(), QString("Insert Tag into Gallery Title"));
-    QVERIFY(title->geometry().right() < tags->geometry().left());
-    test::SaveScreenshot(sheet_.get(), "gallery_editor_title_row");
-    sheet_->SetTitle("Trip ");
-    title->setFocus();
-    title->setCursorPosition(5);
-    QSignalSpy edited(sheet_.get(), &GalleryEditorSheet::titleEdited);
-    bool shown = false;
-    auto* timer = new QTimer(sheet_.get());
-    connect(timer, &QTimer::timeout, timer, [&, timer] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu || !menu->isVisible()) return;
-      timer->stop();
-      shown = true;
-      QCOMPARE(menu->pos(), tags->mapToGlobal(QPoint(5, 5)));
-      QCOMPARE(menu->actions().size(), 18);
-      QAction* date = menu->actions()[11];
-      QCOMPARE(date->text(), QString("Image date"));
-      menu->setActiveAction(date);
-      // The menu is a window of its own: paint it over the sheet for the picture.
-      const QRect frame(sheet_->mapToGlobal(QPoint(0, 0)), sheet_->size());
-      const QRect all = frame.united(menu->geometry());
-      const qreal dpr = sheet_->devicePixelRatioF();
-      QPixmap shot(all.size() * dpr);
-      shot.setDevicePixelRatio(dpr);
-      shot.fill(Qt::white);
-      {
-        QPainter p(&shot);
-        p.drawPixmap(frame.topLeft() - all.topLeft(), sheet_->grab());
-        p.drawPixmap(menu->pos() - all.topLeft(), menu->grab());
-      }
-      QLabel label;
-      label.setPixmap(shot);
-      label.resize(shot.deviceIndependentSize().toSize());
-      test::SaveScreenshot(&label, "gallery_editor_title_tags");
-      QTest::keyClick(menu, Qt::Key_Return);
-    });
-    timer->start(5);
-    tags->Click();
-    QVERIFY(shown);
-    QCOMPARE(title->text(), QString("Trip  %tamoImageDate% "));
-    QCOMPARE(doc_->workspace().title(), std::string("Trip  %tamoImageDate% "));
-    QCOMPARE(edited.count(), 1);
-    QCOMPARE(edited.back().front().toString(), title->text());
-    // Undo in the field takes the whole tag away, and the workspace follows.
-    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(title->text(), QString("Trip "));
-    QCOMPARE(doc_->workspace().title(), std::string("Trip "));
   }
 
   void AnEmptyGalleryShowsPageZero() {
