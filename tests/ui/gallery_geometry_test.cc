@@ -116,9 +116,21 @@ TEST(GalleryGeometry, CellPositionsThumbnailsAndHitTesting) {
   const GridGeometry g = ComputeGridGeometry(800, 600, 3, 4, {100, 100}, true, 0);
   EXPECT_EQ(g.Cell(5), (GridRect{190, 205, 165, 180}));
   EXPECT_EQ(g.Frame(5), (GridRect{190, 240, 165, 110}));
-  // A full preview fits the cell less 12 pixels; a small one is not enlarged; both centred.
-  EXPECT_EQ(g.Thumbnail(5, 240, 160), (GridRect{196, 244, 153, 102}));
-  EXPECT_EQ(g.Thumbnail(5, 100, 160), (GridRect{222, 215, 100, 160}));
+  // With frames a preview fits its frame less 12 pixels, a portrait one too (it would reach
+  // across the frame's top and bottom in the cell's height); centred.
+  EXPECT_EQ(g.Thumbnail(5, 240, 160), (GridRect{199, 246, 147, 98}));
+  EXPECT_EQ(g.Thumbnail(5, 100, 160), (GridRect{242, 246, 61, 98}));
+  const GridRect frame = g.Frame(5);
+  for (const GridRect t : {g.Thumbnail(5, 240, 160), g.Thumbnail(5, 100, 160)}) {
+    EXPECT_TRUE(t.x > frame.x && t.y > frame.y && t.x + t.width < frame.x + frame.width &&
+                t.y + t.height < frame.y + frame.height);
+  }
+  // Without frames the cell less 12 holds it; a small preview is not enlarged.
+  const GridGeometry open = ComputeGridGeometry(800, 600, 3, 4, {100, 100}, false, 0);
+  EXPECT_EQ(open.Thumbnail(5, 100, 160).height, 160);
+  EXPECT_EQ(open.Thumbnail(5, 40, 30),
+            (GridRect{open.Cell(5).x + (open.cell_width - 40) / 2,
+                      open.Cell(5).y + (open.cell_height - 30) / 2, 40, 30}));
   EXPECT_EQ(g.CellAt(200, 250), 5);
   EXPECT_EQ(g.CellAt(360, 250), -1);  // the gap between cells 5 and 6
   EXPECT_EQ(g.CellAt(5, 5), -1);

@@ -55,6 +55,7 @@ GridGeometry ComputeGridGeometry(int w, int h, int rows, int columns, ThumbnailA
   g.rows = rows;
   g.columns = columns;
   g.gallery_type = gallery_type;
+  g.frames = frames;
   const int wp = area.width_percent;
   const int hp = area.height_percent;
   const int a = InFramePercentRange(wp) ? wp : 0;
@@ -135,8 +136,8 @@ GridRect GridGeometry::Frame(int n) const {
 
 GridRect GridGeometry::Thumbnail(int n, int preview_width, int preview_height) const {
   const GridRect c = Cell(n);
-  int box_w = cell_width - 12;
-  int box_h = cell_height - 12;
+  int box_w = (frames ? std::min(cell_width, frame_width) : cell_width) - 12;
+  int box_h = (frames ? std::min(cell_height, frame_height) : cell_height) - 12;
   if (box_w < 14) box_w = 2;
   if (box_h < 14) box_h = 2;
   const BoxSize s = FitWithoutGrowing(preview_width, preview_height, box_w, box_h);

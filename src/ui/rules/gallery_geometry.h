@@ -68,6 +68,7 @@ struct GridGeometry {
   int gap_x = 0, gap_y = 0;
   int frame_width = 1, frame_height = 1;  // the rounded cell frame, centred in the cell
   int gallery_type = 0;
+  bool frames = true;      // rounded cell frames drawn around the thumbnails
   GridRect picture_frame;  // frame types: where the large picture goes; empty for Table
   GridRect strip;          // the part of the grid the thumbnails take
 
@@ -76,7 +77,8 @@ struct GridGeometry {
   GridRect Cell(int n) const;
   GridRect Frame(int n) const;
   // The thumbnail of a preview of preview_width x preview_height in cell n: scaled to fit the
-  // cell less 12 pixels without growing, centred.
+  // cell less 12 pixels without growing, centred; with cell frames it stays inside its frame
+  // (a portrait picture in a landscape frame would otherwise reach across the frame's edges).
   GridRect Thumbnail(int n, int preview_width, int preview_height) const;
   // The cell whose rectangle (gaps excluded) holds the point, or -1.
   int CellAt(int px, int py) const;
