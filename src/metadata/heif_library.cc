@@ -25,6 +25,8 @@ Result<HeifApi> LoadHeifApi() {
   bind(api.color_profile_type, "heif_image_handle_get_color_profile_type");
   bind(api.raw_color_profile_size, "heif_image_handle_get_raw_color_profile_size");
   bind(api.raw_color_profile, "heif_image_handle_get_raw_color_profile");
+  bind(api.nclx_profile, "heif_image_handle_get_nclx_color_profile")(
+      api.nclx_free, "heif_nclx_color_profile_free");
   bind(api.options_alloc, "heif_decoding_options_alloc")(api.options_free,
                                                          "heif_decoding_options_free");
   bind(api.decode_image, "heif_decode_image")(api.plane, "heif_image_get_plane_readonly");

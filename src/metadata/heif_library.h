@@ -27,6 +27,8 @@ struct HeifApi {
   decltype(&::heif_image_handle_get_color_profile_type) color_profile_type = nullptr;
   decltype(&::heif_image_handle_get_raw_color_profile_size) raw_color_profile_size = nullptr;
   decltype(&::heif_image_handle_get_raw_color_profile) raw_color_profile = nullptr;
+  decltype(&::heif_image_handle_get_nclx_color_profile) nclx_profile = nullptr;
+  decltype(&::heif_nclx_color_profile_free) nclx_free = nullptr;
   decltype(&::heif_decoding_options_alloc) options_alloc = nullptr;
   decltype(&::heif_decoding_options_free) options_free = nullptr;
   decltype(&::heif_decode_image) decode_image = nullptr;

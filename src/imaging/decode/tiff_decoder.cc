@@ -4,6 +4,7 @@
 #include <tiffio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -36,7 +37,7 @@ struct TiffApi {
   decltype(&::TIFFClientOpenExt) TIFFClientOpenExt = nullptr;
   decltype(&::TIFFClose) TIFFClose = nullptr;
   decltype(&::TIFFGetField) TIFFGetField = nullptr;
-  decltype(&::TIFFReadRGBAImage) TIFFReadRGBAImage = nullptr;
+  decltype(&::TIFFReadRGBAImageOriented) TIFFReadRGBAImageOriented = nullptr;
   decltype(&::TIFFOpenOptionsSetMaxSingleMemAlloc) TIFFOpenOptionsSetMaxSingleMemAlloc = nullptr;
   decltype(&::TIFFIsTiled) TIFFIsTiled = nullptr;
   decltype(&::TIFFStripSize64) TIFFStripSize64 = nullptr;
@@ -55,7 +56,8 @@ Result<TiffApi> LoadTiffApi() {
   bind(api.TIFFOpenOptionsSetErrorHandlerExtR, "TIFFOpenOptionsSetErrorHandlerExtR");
   bind(api.TIFFOpenOptionsSetWarningHandlerExtR, "TIFFOpenOptionsSetWarningHandlerExtR");
   bind(api.TIFFClientOpenExt, "TIFFClientOpenExt")(api.TIFFClose, "TIFFClose");
-  bind(api.TIFFGetField, "TIFFGetField")(api.TIFFReadRGBAImage, "TIFFReadRGBAImage");
+  bind(api.TIFFGetField, "TIFFGetField")(api.TIFFReadRGBAImageOriented,
+                                         "TIFFReadRGBAImageOriented");
   bind(api.TIFFOpenOptionsSetMaxSingleMemAlloc, "TIFFOpenOptionsSetMaxSingleMemAlloc");
   bind(api.TIFFIsTiled, "TIFFIsTiled")(api.TIFFStripSize64, "TIFFStripSize64")(api.TIFFTileSize64,
                                                                                "TIFFTileSize64");
@@ -144,6 +146,15 @@ uint64_t WorkingBytes(const TiffApi& t, TIFF* tif) {
   return 4 * block + (uint64_t{1} << 20);
 }
 
+// Turns a top-row-first raster of 32-bit pixels into the buffer's bottom-row-first order.
+void ReverseRows(uint8_t* pixels, uint32_t width, uint32_t height) {
+  const size_t row = size_t{width} * 4;
+  for (uint32_t top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = pixels + top * row;
+    std::swap_ranges(a, a + row, pixels + bottom * row);
+  }
+}
+
 }  // namespace
 
 int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& message) {
@@ -214,11 +225,21 @@ int DecodeTiffFileTo(const std::string& path, PixelSink& sink, std::string& mess
     }
     raster = staging.data();
   }
-  // The default orientation puts the bottom row first, the buffer's own order. Read on past
-  // errors, then report the first one.
-  int ok = t.TIFFReadRGBAImage(tif.get(), width, height, raster, 0);
+  // Orientations 1-4 only mirror: libtiff puts the picture upright with its bottom row first,
+  // the buffer's own order. The transposing 5-8 it cannot turn, only mirror; those are read as
+  // stored (asking for the file's own orientation leaves the rows as they are, top row first)
+  // and turned by the caller, as EXIF orientations are.
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  if (t.TIFFGetField(tif.get(), TIFFTAG_ORIENTATION, &orientation) != 1) {
+    orientation = ORIENTATION_TOPLEFT;
+  }
+  const bool as_stored = TiffOrientationLeftToCaller(orientation);
+  // Read on past errors, then report the first one.
+  int ok = t.TIFFReadRGBAImageOriented(tif.get(), width, height, raster,
+                                       as_stored ? orientation : ORIENTATION_BOTLEFT, 0);
   if (ok == 0 || state.failed) return Failed(state, path, message, "Can't read the image");
   if (!staging.empty()) std::memcpy(request.pixels, staging.data(), count * 4);
+  if (as_stored) ReverseRows(request.pixels, width, height);
   // The raster holds red in the low byte: exchange bytes 0 and 2.
   uint8_t* p = request.pixels;
   for (size_t i = 0; i < count; ++i, p += 4) std::swap(p[0], p[2]);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace tamo {
@@ -32,6 +33,81 @@ Profile MakeAdobeRgb(cmsContext ctx) {
   Profile p(cmsCreateRGBProfileTHR(ctx, &white, &primaries, curves));
   cmsFreeToneCurve(curve);
   return p;
+}
+
+// Colour primaries by their H.273 code: red, green and blue, then the white point (x, y).
+struct Primaries {
+  int code;
+  double rx, ry, gx, gy, bx, by, wx, wy;
+};
+constexpr double kD65x = 0.3127, kD65y = 0.3290;
+constexpr Primaries kPrimaries[] = {
+    {1, 0.640, 0.330, 0.300, 0.600, 0.150, 0.060, kD65x, kD65y},   // BT.709, sRGB
+    {4, 0.670, 0.330, 0.210, 0.710, 0.140, 0.080, 0.310, 0.316},   // BT.470 M (white C)
+    {5, 0.640, 0.330, 0.290, 0.600, 0.150, 0.060, kD65x, kD65y},   // BT.470 B, G
+    {6, 0.630, 0.340, 0.310, 0.595, 0.155, 0.070, kD65x, kD65y},   // SMPTE 170M
+    {7, 0.630, 0.340, 0.310, 0.595, 0.155, 0.070, kD65x, kD65y},   // SMPTE 240M
+    {9, 0.708, 0.292, 0.170, 0.797, 0.131, 0.046, kD65x, kD65y},   // BT.2020, BT.2100
+    {11, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060, 0.314, 0.351},  // DCI-P3 (DCI white)
+    {12, 0.680, 0.320, 0.265, 0.690, 0.150, 0.060, kD65x, kD65y},  // Display P3
+    {22, 0.630, 0.340, 0.295, 0.605, 0.155, 0.077, kD65x, kD65y},  // EBU 3213
+};
+
+const Primaries* FindPrimaries(int code) {
+  for (const Primaries& p : kPrimaries) {
+    if (p.code == code) return &p;
+  }
+  return nullptr;
+}
+
+// The transfer curves lcms2 models as its parametric type 4: y = (a x + b)^g for x >= d, else
+// c x. Unspecified is taken as sRGB's curve, which the pictures are displayed with anyway.
+bool TransferParameters(int code, double out[5]) {
+  switch (code) {
+    case 2:   // unspecified
+    case 13:  // sRGB
+      out[0] = 2.4, out[1] = 1 / 1.055, out[2] = 0.055 / 1.055, out[3] = 1 / 12.92,
+      out[4] = 0.04045;
+      return true;
+    case 1:  // BT.709 and the curves defined as it
+    case 6:
+    case 14:
+    case 15:
+      out[0] = 1 / 0.45, out[1] = 1 / 1.099, out[2] = 0.099 / 1.099, out[3] = 1 / 4.5,
+      out[4] = 0.081;
+      return true;
+    case 4:  // gamma 2.2
+    case 5:  // gamma 2.8
+    case 8:  // linear
+      out[0] = code == 4   ? 2.2
+               : code == 5 ? 2.8
+                           : 1.0,
+      out[1] = 1, out[2] = 0, out[3] = 0, out[4] = 0;
+      return true;
+    default:  // PQ, HLG and the rest
+      return false;
+  }
+}
+
+Profile MakeCoded(cmsContext ctx, int color_primaries, int transfer) {
+  const Primaries* p = FindPrimaries(color_primaries);
+  double parameters[5];
+  if (!p || !TransferParameters(transfer, parameters)) return nullptr;
+  const cmsCIExyY white = {p->wx, p->wy, 1.0};
+  const cmsCIExyYTRIPLE primaries = {{p->rx, p->ry, 1.0}, {p->gx, p->gy, 1.0}, {p->bx, p->by, 1.0}};
+  cmsToneCurve* curve = cmsBuildParametricToneCurve(ctx, 4, parameters);
+  if (!curve) return nullptr;
+  cmsToneCurve* curves[3] = {curve, curve, curve};
+  Profile made(cmsCreateRGBProfileTHR(ctx, &white, &primaries, curves));
+  cmsFreeToneCurve(curve);
+  return made;
+}
+
+// Keys of made profiles begin with a NUL and are far shorter than any ICC profile (whose
+// header alone has 128 bytes), so they never meet an embedded profile's key.
+std::string CodedKey(int color_primaries, int transfer) {
+  return std::string(1, '\0') + "codes " + std::to_string(color_primaries) + " " +
+         std::to_string(transfer);
 }
 
 }  // namespace
@@ -165,17 +241,18 @@ ColorTransforms::~ColorTransforms() {
 }
 
 std::shared_ptr<ColorTransforms::Transform> ColorTransforms::Find(
-    const std::string& key, std::span<const uint8_t> profile) {
+    const std::string& key, std::span<const uint8_t> profile,
+    std::optional<std::pair<int, int>> coded) {
   std::lock_guard<std::mutex> lock(mu_);
   if (auto it = transforms_.find(key); it != transforms_.end()) return it->second;
   if (transforms_.size() >= kMaxTransforms) transforms_.clear();
   auto ctx = static_cast<cmsContext>(context_);
   std::shared_ptr<Transform> made;
   if (ctx) {
-    Profile in(key == kAdobeKey
-                   ? MakeAdobeRgb(ctx)
-                   : Profile(cmsOpenProfileFromMemTHR(
-                         ctx, profile.data(), static_cast<cmsUInt32Number>(profile.size()))));
+    Profile in(key == kAdobeKey ? MakeAdobeRgb(ctx)
+               : coded          ? MakeCoded(ctx, coded->first, coded->second)
+                                : Profile(cmsOpenProfileFromMemTHR(
+                                      ctx, profile.data(), static_cast<cmsUInt32Number>(profile.size()))));
     Profile srgb(cmsCreate_sRGBProfileTHR(ctx));
     if (in && srgb && cmsGetColorSpace(in.get()) == cmsSigRgbData) {
       if (auto fast = MakeMatrixShaper(in.get(), srgb.get())) {
@@ -212,9 +289,24 @@ bool ColorTransforms::Run(const std::shared_ptr<Transform>& t, ImageBuffer& imag
 }
 
 bool ColorTransforms::ToSrgb(std::span<const uint8_t> profile, ImageBuffer& image) {
-  if (profile.empty()) return false;
+  if (profile.size() < 128) return false;  // not even an ICC header
   std::string key(reinterpret_cast<const char*>(profile.data()), profile.size());
   return Run(Find(key, profile), image);
+}
+
+bool ColorTransforms::CodesNeedConversion(int color_primaries, int transfer) {
+  double parameters[5];
+  if (!FindPrimaries(color_primaries) || !TransferParameters(transfer, parameters)) return false;
+  // BT.709 shares sRGB's primaries; its curve and an unspecified one are shown as sRGB's.
+  const bool srgb_curve = transfer == 1 || transfer == 2 || transfer == 6 || transfer == 13 ||
+                          transfer == 14 || transfer == 15;
+  return !(color_primaries == 1 && srgb_curve);
+}
+
+bool ColorTransforms::CodedToSrgb(int color_primaries, int transfer, ImageBuffer& image) {
+  if (!CodesNeedConversion(color_primaries, transfer)) return false;
+  return Run(Find(CodedKey(color_primaries, transfer), {}, std::pair(color_primaries, transfer)),
+             image);
 }
 
 bool ColorTransforms::AdobeRgbToSrgb(ImageBuffer& image) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "imaging/decode/tiff_decoder.h"
 #include "imaging/photo/exif_tree.h"
 #include "metadata/heif_library.h"
 #include "platform/file_io.h"
@@ -186,10 +187,11 @@ PhotoFacts PngFacts(Source& in, PhotoFactsWanted wanted) {
   return facts;
 }
 
-// The first directory of a TIFF: its ICC profile (tag 34675).
+// The first directory of a TIFF: its ICC profile (tag 34675) and the orientation (tag 274)
+// that the decoder leaves to us; the mirroring ones it applies itself.
 PhotoFacts TiffFacts(Source& in, PhotoFactsWanted wanted) {
   PhotoFacts facts;
-  if (!wanted.color) return facts;
+  if (!wanted.color && !wanted.orientation) return facts;
   std::vector<uint8_t> b;
   if (!in.Read(0, 8, b)) return facts;
   const bool be = b[0] == 'M' && b[1] == 'M';
@@ -205,16 +207,26 @@ PhotoFacts TiffFacts(Source& in, PhotoFactsWanted wanted) {
   if (!in.Read(ifd, 2, b)) return facts;
   const uint16_t n = u16(b.data());
   if (!in.Read(uint64_t{ifd} + 2, size_t{n} * 12, b)) return facts;
+  bool orientation_seen = false;  // libtiff, too, takes the first of repeated tags
   for (uint16_t i = 0; i < n; ++i) {
     const uint8_t* e = b.data() + size_t{i} * 12;
     const uint16_t tag = u16(e), type = u16(e + 2);
     const uint32_t count = u32(e + 4);
-    if (tag != 34675 || (type != 7 && type != 1) || count <= 4 || count > kMaxProfileBytes) {
+    if (tag == 274 && !orientation_seen) {
+      orientation_seen = true;
+      const uint32_t o = type == 3 ? u16(e + 8) : type == 4 ? u32(e + 8) : 0;
+      if (wanted.orientation && count == 1 && o <= 8 &&
+          decode::TiffOrientationLeftToCaller(static_cast<int>(o))) {
+        facts.orientation = static_cast<int>(o);
+      }
+      continue;
+    }
+    if (tag != 34675 || !wanted.color || (type != 7 && type != 1) || count <= 4 ||
+        count > kMaxProfileBytes || !facts.icc.empty()) {
       continue;
     }
     std::vector<uint8_t> profile;
     if (in.Read(u32(e + 8), count, profile)) facts.icc = std::move(profile);
-    break;
   }
   return facts;
 }
@@ -278,6 +290,14 @@ PhotoFacts HeifFacts(const std::string& path, PhotoFactsWanted wanted) {
   std::unique_ptr<heif_image_handle, decltype(h.handle_release)> handle(raw, h.handle_release);
   if (e.code != heif_error_Ok || !handle) return facts;
   const heif_color_profile_type type = h.color_profile_type(handle.get());
+  if (type == heif_color_profile_type_nclx) {
+    heif_color_profile_nclx* raw_nclx = nullptr;
+    if (h.nclx_profile(handle.get(), &raw_nclx).code != heif_error_Ok || !raw_nclx) return facts;
+    std::unique_ptr<heif_color_profile_nclx, decltype(h.nclx_free)> nclx(raw_nclx, h.nclx_free);
+    facts.color_primaries = static_cast<int>(nclx->color_primaries);
+    facts.transfer = static_cast<int>(nclx->transfer_characteristics);
+    return facts;
+  }
   if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC) return facts;
   const size_t size = h.raw_color_profile_size(handle.get());
   // The profile lies inside the file, so it is never larger.

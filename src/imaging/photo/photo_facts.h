@@ -1,10 +1,11 @@
 // What a picture file says about how its pixels are to be shown: the EXIF orientation and the
-// colour space (an embedded ICC profile, or the EXIF/DCF mark of Adobe RGB). Read from JPEG
-// APP1 and APP2 markers, PNG eXIf and iCCP chunks, WebP EXIF and ICCP chunks, a TIFF's first
-// directory and the profile of
-// a HEIF or AVIF picture (through libheif, which turns those pictures upright itself), each read
-// bounded and never past its end; a file that cannot be read, or a part that does not parse,
-// simply says nothing. Stateless; any thread.
+// colour space (an embedded ICC profile, the EXIF/DCF mark of Adobe RGB, or a HEIF's colour
+// codes). Read from JPEG APP1 and APP2 markers, PNG eXIf and iCCP chunks, WebP EXIF and ICCP
+// chunks, a TIFF's first directory (whose orientation counts only when it transposes: the
+// decoder applies the others itself) and the profile or colour codes of a HEIF or AVIF picture
+// (through libheif, which turns those pictures upright itself), each read bounded and never
+// past its end; a file that cannot be read, or a part that does not parse, simply says
+// nothing. Stateless; any thread.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,10 @@ struct PhotoFacts {
   int orientation = 1;       // EXIF 1-8; 1 when the file says nothing
   std::vector<uint8_t> icc;  // the embedded profile; empty: none
   bool adobe_rgb = false;    // no profile, but the EXIF marks the pixels as Adobe RGB
+  // No profile, but the colour given by codes (a HEIF's nclx, numbered as in ITU-T H.273):
+  // the primaries and the transfer curve; 2 is "unspecified".
+  int color_primaries = 2;
+  int transfer = 2;
 };
 
 // What to read: facts nobody asked for are not looked for.

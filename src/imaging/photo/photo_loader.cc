@@ -14,11 +14,13 @@ PhotoFacts ReadPhotoFactsFor(const std::string& path, const PhotoOptions& option
 }
 
 bool ConvertToSrgb(const PhotoFacts& facts, ImageBuffer& image, ColorTransforms* transforms) {
-  if (facts.icc.empty() && !facts.adobe_rgb) return false;
+  const bool coded = ColorTransforms::CodesNeedConversion(facts.color_primaries, facts.transfer);
+  if (facts.icc.empty() && !facts.adobe_rgb && !coded) return false;
   std::optional<ColorTransforms> own;
   if (!transforms) transforms = &own.emplace();
   if (!facts.icc.empty()) return transforms->ToSrgb(facts.icc, image);
-  return transforms->AdobeRgbToSrgb(image);
+  if (facts.adobe_rgb) return transforms->AdobeRgbToSrgb(image);
+  return transforms->CodedToSrgb(facts.color_primaries, facts.transfer, image);
 }
 
 Result<ImageBuffer> LoadPhoto(const std::string& path, LoadOptions load, const PhotoFacts& facts,

@@ -97,7 +97,15 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   Shell("/usr/bin/cwebp -quiet -q 95 -metadata all " + Quote(dir_ + "/src/o6.jpg") + " -o " +
         Quote(dir_ + "/src/webp6.webp"));
   Add(dir_ + "/src/webp6.webp");
-  ASSERT_EQ(doc().workspace().pictures().count(), 12);
+  // A TIFF keeps its orientation in its own first directory; libtiff mirrors 2-4 itself.
+  for (int o = 1; o <= 8; ++o) {
+    const std::string path = dir_ + "/src/t" + std::to_string(o) + ".tif";
+    Shell("/usr/bin/convert " + Quote(dir_ + "/up.png") + " " + stored[o] + " " + Quote(path));
+    Shell("/usr/bin/exiftool -q -overwrite_original -n -Orientation=" + std::to_string(o) + " " +
+          Quote(path));
+    Add(path);
+  }
+  ASSERT_EQ(doc().workspace().pictures().count(), 20);
   ASSERT_FALSE(Tag(dir_ + "/src/o6.jpg", "ThumbnailLength").empty());
   doc().workspace().pictures().EntryPointers()[8]->rotation_requested = 1;
   doc().workspace().pictures().EntryPointers()[9]->rotation_requested = 1;
@@ -106,8 +114,11 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   const ImageBuffer image = Decode("images/o1.jpg");
   const ImageBuffer thumb = Decode("thumbs/o1_s.jpg");
   ASSERT_EQ(image.width(), 300);
-  for (int i : {1, 2, 3, 4, 5, 6, 7, 10, 11}) {
-    const std::string name = i == 10 ? "png6" : i == 11 ? "webp6" : "o" + std::to_string(i + 1);
+  for (int i : {1, 2, 3, 4, 5, 6, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}) {
+    const std::string name = i == 10   ? "png6"
+                             : i == 11 ? "webp6"
+                             : i >= 12 ? "t" + std::to_string(i - 11)
+                                       : "o" + std::to_string(i + 1);
     SCOPED_TRACE(name);
     EXPECT_EQ(picture(i).image_width, 300);
     EXPECT_EQ(picture(i).image_height, 200);
@@ -137,6 +148,10 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   ASSERT_EQ(Build(kBuildAll), BuildResult::kOk) << error_;
   EXPECT_EQ(picture(5).image_width, 200);
   EXPECT_EQ(Tag(out_ + "images/o6.jpg", "Orientation"), "6\n");
+  // A TIFF's mirroring orientations were always applied; the transposing ones stay as stored.
+  EXPECT_LT(MeanDifference(image, Decode("images/t3.jpg")), 2.0);
+  EXPECT_EQ(picture(17).image_width, 200);
+  EXPECT_LT(MeanDifference(Decode("images/o6.jpg"), Decode("images/t6.jpg")), 2.0);
 }
 
 // The CIE Lab values of a picture's pixels, taken as sRGB.
