@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "imaging/photo/exif_tree.h"
+#include "imaging/photo/iptc_location.h"
+#include "imaging/photo/xmp_rewrite.h"
 
 namespace tamo {
 namespace {
@@ -14,7 +16,8 @@ constexpr std::string_view kXmpSignature{"http://ns.adobe.com/xap/1.0/\0", 29};
 constexpr std::string_view kExtendedXmpSignature{"http://ns.adobe.com/xmp/extension/\0", 35};
 constexpr std::string_view kIccSignature{"ICC_PROFILE\0", 12};
 // An APP1 holds at most 65533 bytes after its length.
-constexpr size_t kMaxApp1Tiff = 65533 - exif::kApp1Signature.size();
+constexpr size_t kMaxApp1Data = 65533;
+constexpr size_t kMaxApp1Tiff = kMaxApp1Data - exif::kApp1Signature.size();
 
 // Tags of the main and Exif directories that identify the owner or the equipment.
 constexpr uint16_t kPrivateTags[] = {
@@ -25,22 +28,28 @@ constexpr uint16_t kPrivateTags[] = {
     exif::kMakerNote,
 };
 
-// XMP properties of where a picture was taken and who owns the equipment. A packet holding any
-// of them is dropped whole: XMP is not rewritten here.
-constexpr std::string_view kPrivateXmp[] = {
-    "exif:GPS",        "GPSLatitude",       "GPSLongitude",          "photoshop:City",
-    "photoshop:State", "photoshop:Country", "Iptc4xmpCore:Location", "Iptc4xmpCore:CountryCode",
-    "LocationCreated", "LocationShown",     "SerialNumber",          "OwnerName",
-};
-
 bool StartsWith(const std::vector<uint8_t>& data, std::string_view prefix) {
   return data.size() >= prefix.size() &&
          std::memcmp(data.data(), prefix.data(), prefix.size()) == 0;
 }
 
-bool Contains(const std::vector<uint8_t>& data, std::string_view what) {
-  std::string_view text(reinterpret_cast<const char*>(data.data()), data.size());
-  return text.find(what) != std::string_view::npos;
+// The XMP packet of an APP1 by the policy; false when the marker must go.
+bool RewriteXmpMarker(JpegMarker& m, const KeptMarkerPolicy& policy) {
+  XmpChanges changes;
+  changes.remove_private = policy.remove_private;
+  changes.orientation_upright = policy.turned_upright;
+  if (!changes.remove_private && !changes.orientation_upright) return true;
+  const auto* text = reinterpret_cast<const char*>(m.data.data()) + kXmpSignature.size();
+  std::optional<XmpRewrite> r =
+      RewriteXmp(std::string_view(text, m.data.size() - kXmpSignature.size()), changes);
+  // A packet that does not parse is kept only when nothing in it had to go.
+  if (!r) return !policy.remove_private;
+  if (!r->changed) return true;
+  if (kXmpSignature.size() + r->packet.size() > kMaxApp1Data) return false;
+  std::vector<uint8_t> data(kXmpSignature.begin(), kXmpSignature.end());
+  data.insert(data.end(), r->packet.begin(), r->packet.end());
+  m.data = std::move(data);
+  return true;
 }
 
 }  // namespace
@@ -113,13 +122,17 @@ void RewriteKeptMarkers(std::vector<JpegMarker>& markers, const KeptMarkerPolicy
       std::vector<uint8_t> data(exif::kApp1Signature.begin(), exif::kApp1Signature.end());
       data.insert(data.end(), rewritten->begin(), rewritten->end());
       m.data = std::move(data);
-    } else if (m.code == 0xE1 &&
-               (StartsWith(m.data, kXmpSignature) || StartsWith(m.data, kExtendedXmpSignature))) {
+    } else if (m.code == 0xE1 && StartsWith(m.data, kExtendedXmpSignature)) {
+      // Extended XMP continues a packet in pieces this program does not put together.
+      if (policy.remove_private) continue;
+    } else if (m.code == 0xE1 && StartsWith(m.data, kXmpSignature)) {
+      if (!RewriteXmpMarker(m, policy)) continue;
+    } else if (m.code == 0xED && StartsWith(m.data, kPhotoshopSignature)) {
       if (policy.remove_private) {
-        bool leaks = false;
-        for (std::string_view p : kPrivateXmp) leaks = leaks || Contains(m.data, p);
-        // Extended XMP continues a packet this program cannot see whole.
-        if (leaks || StartsWith(m.data, kExtendedXmpSignature)) continue;
+        // A block that does not parse whole may hold location datasets: it goes.
+        std::optional<std::vector<uint8_t>> kept = RemoveIptcLocation(m.data);
+        if (!kept) continue;
+        m.data = std::move(*kept);
       }
     } else if (m.code == 0xE2 && StartsWith(m.data, kIccSignature)) {
       if (policy.converted_to_srgb) continue;  // the pixels are sRGB now: untagged says so
