@@ -260,7 +260,25 @@ TEST_F(PhotoBuild, KeptMarkersLoseLocationAndIdentityButKeepAuthorshipAndCameraS
       "'-ImageDescription=A lake' '-IPTC:Caption-Abstract=Lake at dawn' -Make=Tamo "
       "-Model=T1 -FNumber=8 -ExposureTime=0.004 " +
       Quote(source));
+  // The same kinds of data in XMP and IPTC.
+  Shell(
+      "/usr/bin/exiftool -q -overwrite_original "
+      "-XMP-exif:GPSLatitude=46.5 -XMP-exif:GPSLongitude=7.9 -XMP-aux:SerialNumber=SN-4711 "
+      "-XMP-exifEX:OwnerName='Ann Owner' '-XMP-iptcCore:Location=Old town' "
+      "-XMP-iptcExt:LocationShownCity=Thun -XMP-photoshop:Country=Switzerland "
+      "'-XMP-dc:Rights=(c) Ann' '-XMP-dc:Creator=Ann A' '-XMP-dc:Description=A lake in XMP' "
+      "-XMP-photoshop:Headline=Dawn -IPTC:City=Bern '-IPTC:Sub-location=Old town' "
+      "-IPTC:Province-State=BE -IPTC:Country-PrimaryLocationCode=CHE "
+      "-IPTC:Country-PrimaryLocationName=Switzerland '-IPTC:By-line=Ann A' "
+      "'-IPTC:CopyrightNotice=(c) Ann' -IPTC:Keywords=lake -IPTC:Keywords=dawn " +
+      Quote(source));
   Add(source);
+  // Every XMP and IPTC tag exiftool finds, one "group:name: value" a line.
+  auto listed = [&](const std::string& file) {
+    return RunShell("/usr/bin/exiftool -a -G1 -s -n -XMP:all -IPTC:all -Warning " + Quote(file) +
+                    " | /usr/bin/sed 's/\\]  */] /; s/  *: /: /'")
+        .out;
+  };
   const std::string out = out_ + "images/private.jpg";
   const char* gone[] = {"GPSLatitude",      "GPSLongitude", "SerialNumber",
                         "LensSerialNumber", "OwnerName",    "City"};
@@ -275,6 +293,21 @@ TEST_F(PhotoBuild, KeptMarkersLoseLocationAndIdentityButKeepAuthorshipAndCameraS
   ASSERT_EQ(Build(kBuildImages), BuildResult::kOk) << error_;  // the factory choice
   for (const char* tag : gone) EXPECT_EQ(Tag(out, tag), "") << tag;
   for (auto [tag, value] : kept) EXPECT_EQ(Tag(out, tag), value) << tag;
+  const std::string before = listed(source), after = listed(out);
+  for (const char* word : {"GPS", "Serial", "Owner", "City", "Location", "State", "Country"}) {
+    EXPECT_NE(before.find(word), std::string::npos) << word << " was written";
+    EXPECT_EQ(after.find(word), std::string::npos) << word << " in\n" << after;
+  }
+  // The rest of XMP and IPTC is unchanged, and exiftool has nothing to warn about.
+  for (const char* line :
+       {"[XMP-dc] Rights: (c) Ann\n", "[XMP-dc] Creator: Ann A\n",
+        "[XMP-dc] Description: A lake in XMP\n", "[XMP-photoshop] Headline: Dawn\n",
+        "[IPTC] By-line: Ann A\n", "[IPTC] CopyrightNotice: (c) Ann\n",
+        "[IPTC] Keywords: lake, dawn\n", "[IPTC] Caption-Abstract: Lake at dawn\n"}) {
+    EXPECT_NE(before.find(line), std::string::npos) << line << " was written";
+    EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
+  }
+  EXPECT_EQ(after.find("Warning"), std::string::npos) << after;
 
   // "All markers" keeps everything, as before.
   Set("advanced.retain_jpeg_markers.remove_private=0");
