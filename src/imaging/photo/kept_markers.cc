@@ -45,7 +45,9 @@ bool RewriteXmpMarker(JpegMarker& m, const KeptMarkerPolicy& policy) {
   // A packet that does not parse is kept only when nothing in it had to go.
   if (!r) return !policy.remove_private;
   if (!r->changed) return true;
-  if (kXmpSignature.size() + r->packet.size() > kMaxApp1Data) return false;
+  // Written anew, a packet may outgrow its marker (escapes of the one fixed form); then it is
+  // kept as it was unless something in it had to go.
+  if (kXmpSignature.size() + r->packet.size() > kMaxApp1Data) return !policy.remove_private;
   std::vector<uint8_t> data(kXmpSignature.begin(), kXmpSignature.end());
   data.insert(data.end(), r->packet.begin(), r->packet.end());
   m.data = std::move(data);
