@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "imaging/decode/heif_canvas.h"
 #include "imaging/decode/rgba_rows.h"
 #include "metadata/heif_library.h"
 #include "platform/file_io.h"
@@ -78,6 +80,14 @@ int DecodeHeifBytesTo(std::span<const uint8_t> data, const std::string& name, bo
   // allocate its planes before finding out. Hold it to the container's size (plus the coding
   // block alignment) from here on.
   h.set_maximum_image_size_limit(ctx.get(), std::max(width, height) + kCodingAlignment);
+  // So may the canvas of a grid or an overlay: its limit is per side, which a wide and low
+  // container leaves far from the area it says.
+  const std::optional<HeifCanvas> canvas = PrimaryCanvas(data);
+  if (!canvas) return Failed(name, "the picture's layout cannot be read", message);
+  if (canvas->derived && (canvas->width > static_cast<uint32_t>(width) + kCodingAlignment ||
+                          canvas->height > static_cast<uint32_t>(height) + kCodingAlignment)) {
+    return Failed(name, "the picture is larger than its container says", message);
+  }
   sink.Expect({width, height, WorkingBytes(data.size(), width, height)});
   PixelRequest request = sink.Provide(width, height);
   if (request.pixels == nullptr) {

@@ -125,5 +125,19 @@ TEST(ContainerDecoders, WebpDecodesAtTheSmallestScaleThatKeepsTheSize) {
   EXPECT_FALSE(DecodesReduced("p.heic"));
 }
 
+// A grid's canvas is its own size, not the container's; libheif allocates it before it checks
+// anything. The two files differ only there (and in the container's size box): one canvas
+// of its one 64 x 64 tile, one of 59910 x 30258 under a container of 65298 x 16.
+TEST(ContainerDecoders, AGridCanvasIsHeldToTheContainersSize) {
+  const std::string corpus = std::string(TAMO_SOURCE_DIR) + "/tests/fuzz/heif/corpus/";
+  Loaded tile = LoadTwice(corpus + "grid-one-tile.heic");
+  ASSERT_EQ(tile.code, 0) << tile.error;
+  EXPECT_EQ(tile.image.width(), 64);
+  EXPECT_EQ(tile.image.height(), 64);
+  Loaded lying = LoadTwice(corpus + "grid-canvas-larger-than-container.heic");
+  EXPECT_EQ(lying.code, -3);
+  EXPECT_NE(lying.error.find("larger than its container"), std::string::npos) << lying.error;
+}
+
 }  // namespace
 }  // namespace tamo::test

@@ -18,6 +18,10 @@
 
 #include "imaging/photo/photo_loader.h"
 
+// x265 keeps a few small buffers of its encoder to the end of the process; under the leak
+// checker they are its, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+
 namespace tamo {
 namespace {
 
