@@ -26,6 +26,10 @@ constexpr uint16_t kPrivateTags[] = {
     0xA435,  // lens serial number
     0xC62F,  // camera serial number (DNG)
     exif::kMakerNote,
+    // Copies of an XMP packet and of IPTC datasets inside the EXIF, as TIFF files keep them;
+    // in a JPEG their own markers hold them, rewritten, and these copies are not.
+    0x02BC,
+    0x83BB,
 };
 
 bool StartsWith(const std::vector<uint8_t>& data, std::string_view prefix) {

@@ -22,9 +22,10 @@ struct KeptMarkerPolicy {
   // sRGB.
   bool converted_to_srgb = false;
   // Drop location and identifying data: the GPS directory, serial numbers of camera and lens,
-  // the owner's name, the maker note (where cameras keep serial numbers of their own), the
-  // same properties of the XMP packet (rewritten without them) and its extended parts, and
-  // the IPTC location datasets. Copyright, artist, captions and the camera settings stay.
+  // the owner's name, the maker note (where cameras keep serial numbers of their own) and the
+  // copies of XMP and IPTC inside the EXIF; the same properties of the XMP packet (rewritten
+  // without them) and its extended parts; and the IPTC location datasets. Copyright, artist,
+  // captions and the camera settings stay.
   bool remove_private = false;
 
   bool ChangesAnything() const { return turned_upright || converted_to_srgb || remove_private; }

@@ -169,5 +169,21 @@ TEST(ExifTreeTest, BlocksNotUnderstoodWholeAreRefusedAndNeverRewritten) {
   }
 }
 
+TEST(ExifTreeTest, PrivateChoiceDropsTheXmpAndIptcCopiesKeptInsideTheExif) {
+  // Make, an XMP packet's copy and IPTC datasets' copy, each four bytes inline.
+  const std::vector<uint8_t> block =
+      Block({{0x010F, 2, 4, 0x00414141}, {0x02BC, 1, 4, 0x3E2F783C}, {0x83BB, 7, 4, 0x00015A1C}});
+  ASSERT_TRUE(exif::Parse(block));
+  KeptMarkerPolicy strip;
+  strip.remove_private = true;
+  auto out = RewriteExif(block, strip);
+  ASSERT_TRUE(out);
+  auto tree = exif::Parse(*out);
+  ASSERT_TRUE(tree);
+  EXPECT_TRUE(tree->main.Find(0x010F));
+  EXPECT_FALSE(tree->main.Find(0x02BC));
+  EXPECT_FALSE(tree->main.Find(0x83BB));
+}
+
 }  // namespace
 }  // namespace tamo
