@@ -45,7 +45,7 @@ class Builder {
   }
   static void OnEnd(void* self, const XML_Char*) {
     auto* b = static_cast<Builder*>(self);
-    if (!b->open_.empty()) b->open_.pop_back();
+    if (!b->failed_ && !b->open_.empty()) b->open_.pop_back();
   }
   static void OnText(void* self, const XML_Char* s, int length) {
     static_cast<Builder*>(self)->Text(std::string_view(s, static_cast<size_t>(length)));
@@ -77,7 +77,9 @@ class Builder {
     XML_StopParser(parser_, XML_FALSE);
   }
 
+  // Once the parse is stopped, callbacks expat still makes change nothing.
   void Start(const XML_Char* name, const XML_Char** attributes) {
+    if (failed_) return;
     if (open_.size() >= static_cast<size_t>(kMaxDepth)) return Fail();
     Node n;
     n.name = Split(name);
@@ -100,7 +102,7 @@ class Builder {
   }
 
   void Text(std::string_view s) {
-    if (open_.empty()) return;  // expat reports no text outside the root element
+    if (failed_ || open_.empty()) return;  // expat reports no text outside the root element
     std::vector<Node>& c = open_.back()->children;
     if (c.empty() || c.back().kind != Node::Kind::kText) {
       c.emplace_back();
@@ -110,6 +112,7 @@ class Builder {
   }
 
   void Add(Node n) {
+    if (failed_) return;
     if (!open_.empty()) {
       open_.back()->children.push_back(std::move(n));
     } else {
