@@ -1,5 +1,6 @@
 #include "imaging/photo/iptc_location.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tamo {
@@ -85,6 +86,11 @@ std::optional<std::vector<uint8_t>> RemoveIptcLocation(std::span<const uint8_t> 
   std::vector<Resource> resources;
   size_t at = sig;
   while (at < app13.size()) {
+    // NUL bytes after the last resource (padding some writers leave) are no resource.
+    if (std::all_of(app13.begin() + static_cast<ptrdiff_t>(at), app13.end(),
+                    [](uint8_t b) { return b == 0; })) {
+      break;
+    }
     Resource r;
     r.start = at;
     if (app13.size() - at < 4 + 2 + 2 || std::memcmp(app13.data() + at, "8BIM", 4) != 0) {
@@ -133,6 +139,7 @@ std::optional<std::vector<uint8_t>> RemoveIptcLocation(std::span<const uint8_t> 
     out.insert(out.end(), data.begin(), data.end());
     if (data.size() & 1) out.push_back(0);
   }
+  out.insert(out.end(), app13.begin() + static_cast<ptrdiff_t>(at), app13.end());  // padding
   return out;
 }
 

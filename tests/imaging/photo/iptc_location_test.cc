@@ -48,6 +48,9 @@ TEST(IptcLocation, LocationDatasetsGoAndEverythingElseStaysByteForByte) {
   const Bytes plain = Block(Cat({resolution, Resource(0x0404, kept_before), digest}));
   EXPECT_EQ(RemoveIptcLocation(plain), plain);
   EXPECT_EQ(RemoveIptcLocation(Block({})), Block({}));
+  // NUL padding after the last resource stays too.
+  const Bytes trailing = Cat({Block(Resource(0x0404, Dataset(2, 90, "Bern"))), Bytes(4, 0)});
+  EXPECT_EQ(RemoveIptcLocation(trailing), Cat({Block(Resource(0x0404, {})), Bytes(4, 0)}));
   // NUL padding after the last dataset stays.
   const Bytes padded = Block(Resource(0x0404, Cat({Dataset(2, 92, "x"), Bytes(3, 0)})));
   EXPECT_EQ(RemoveIptcLocation(padded), Block(Resource(0x0404, Bytes(3, 0))));
