@@ -1,5 +1,7 @@
 #include "shell/build_preparation.h"
 
+#include <algorithm>
+
 #include "document/fixed_text.h"
 #include "generator/driver/prepare_context.h"
 #include "imaging/resize/image_settings.h"
@@ -21,9 +23,24 @@ Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx) {
   image.border_width = is.border_width;
   image.border_color = is.border_color;
   image.navigation = &is.navigation;
+<<<<<<< HEAD
   Status prepared = PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
   ctx.copy_originals = doc.extension_settings().link_original != 0;
   return prepared;
+=======
+  Status st = PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
+  ctx.sizes = SizeOptionsOf(doc.extension_settings());
+  return st;
+}
+
+SizeOptions SizeOptionsOf(const ExtensionSettings& x) {
+  SizeOptions o;
+  o.image_density = std::clamp(x.image_hidpi, 1, 2);
+  o.image_steps = x.image_extra_widths != 0;
+  o.thumb_density = std::clamp(x.thumbs_hidpi, 1, 3);
+  o.medium = x.medium_picture != 0;
+  return o;
+>>>>>>> 516bdb3 (Further image and thumbnail sizes for other screens: image.hidpi, image.extra_widths, effects.hidpi and advanced.medium_picture in the extension block (version 2); the pictures stage writes them from the one decode into scale subfolders, the pages offer them through %tamoImageSrcset% and %tamoThumbSrcset%; the Default style turns them on)
 }
 
 BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLibrary* resampler) {
@@ -51,6 +68,10 @@ BuildSnapshot GallerySnapshot(GalleryDocument& doc, const BuildContext& ctx) {
                             std::to_string(x.convert_to_srgb != 0);
   s.effects += photo;
   s.image += photo + " private" + std::to_string(x.remove_private_markers != 0);
+  // The further sizes are files of their own: a change of them makes the pictures again.
+  const std::string sizes = " " + SizeOptionsOf(x).Text();
+  s.effects += sizes;
+  s.image += sizes;
   return s;
 }
 

@@ -16,6 +16,9 @@ namespace tamo {
 // Fills `ctx` from the document: image-page values, effects, layout, pictures in gallery order.
 Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx);
 
+// The further image and thumbnail sizes the document's settings ask for.
+SizeOptions SizeOptionsOf(const ExtensionSettings& x);
+
 // The environment of a build with the document's preferences, overlays and effects.
 BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLibrary* resampler);
 

@@ -3,8 +3,13 @@
 // such reader still reads the file; this program's reader takes the entries it knows and skips
 // the others. The block is keyed and versioned:
 //
-//   magic "TPRX", uint8 block version (1), uint32 entry count, then per entry a uint16 name
+//   magic "TPRX", uint8 block version, uint32 entry count, then per entry a uint16 name
 //   length, the name (no NUL), a uint32 value length and the value bytes.
+//
+// Version 1 holds the photo entries (orientation, colour, private markers) and the link to the
+// originals; version 2 adds the size entries (extra image widths, thumbnails for dense screens,
+// the medium picture). A reader of either version takes the entries it knows whatever the
+// version says.
 //
 // Every setting here is one little-endian int32 named by its settings key. A file without the
 // block was written before these settings existed: it gets each setting's "old" value, the
@@ -33,6 +38,17 @@ struct ExtensionSettings {
   // Thumbnails that link to the original pictures: 1 links to copies of them that the build
   // puts into the gallery's "originals" folder, 0 to the files on this computer ("file://").
   int32_t link_original = 1;
+  // The densest screen the full-size images are written for: 1 the one size of the image
+  // settings; 2 also up to twice it (never larger than the picture).
+  int32_t image_hidpi = 1;
+  // Widths between the written sizes (a half and three quarters of the image, and one and a
+  // half times it with image_hidpi 2), so that every screen finds one close to its need.
+  int32_t image_extra_widths = 0;
+  // The densest screen the thumbnails are written for, 1 to 3: the 2x and 3x thumbnails carry
+  // the effects at twice and three times the scale.
+  int32_t thumbs_hidpi = 1;
+  // The medium picture of the advanced settings' medium group is written.
+  int32_t medium_picture = 0;
 
   bool operator==(const ExtensionSettings&) const = default;
 };
@@ -55,10 +71,16 @@ inline constexpr ExtensionKey kExtensionKeys[] = {
     // An old gallery linking to the originals linked to the files on the photographer's disk;
     // copying them would upload full-size originals nobody chose to publish.
     {"advanced.link_original", &ExtensionSettings::link_original, 1, 0},
+    // A new gallery writes one size of each picture, as galleries always did; styles ask for
+    // more.
+    {"image.hidpi", &ExtensionSettings::image_hidpi, 1, 1},
+    {"image.extra_widths", &ExtensionSettings::image_extra_widths, 0, 0},
+    {"effects.hidpi", &ExtensionSettings::thumbs_hidpi, 1, 1},
+    {"advanced.medium_picture", &ExtensionSettings::medium_picture, 0, 0},
 };
 
 inline constexpr char kExtensionMagic[4] = {'T', 'P', 'R', 'X'};
-inline constexpr uint8_t kExtensionBlockVersion = 1;
+inline constexpr uint8_t kExtensionBlockVersion = 2;
 
 // The settings of new documents, and of files without the block.
 ExtensionSettings NewExtensionSettings();

@@ -265,7 +265,17 @@ constexpr Row kTop[] = {
     Switch("image.convert_to_srgb", Rec::kExtension, offsetof(ExtensionSettings, convert_to_srgb),
            "convert pictures with a colour profile (or the EXIF Adobe RGB mark) to sRGB; 0 "
            "takes their pixels as they are"),
+    Int("image.hidpi", Rec::kExtension, offsetof(ExtensionSettings, image_hidpi), 1, 2,
+        "1: one size of each image; 2: also up to twice it, for dense screens (never larger "
+        "than the picture; files in the images folder's 2x subfolder)"),
+    Switch("image.extra_widths", Rec::kExtension, offsetof(ExtensionSettings, image_extra_widths),
+           "also write widths between: half and three quarters of the image (0.5x, 0.75x "
+           "subfolders) and, with hidpi 2, one and a half times it (1.5x)"),
     // Thumbnail effects.
+    Int("effects.hidpi", Rec::kExtension, offsetof(ExtensionSettings, thumbs_hidpi), 1, 3,
+        "1: one size of each thumbnail; 2 or 3: also thumbnails of twice (and three times) the "
+        "size with the effects to scale, in the thumbnails folder's 2x and 3x subfolders; not "
+        "with rollover thumbnails"),
     Switch("effects.rollover", Rec::kEffects, offsetof(EffectSettings, rollover),
            "make highlighted thumbnails shown under the mouse"),
     Int("effects.quality", Rec::kEffects, offsetof(EffectSettings, jpeg_quality), 0, 100,
@@ -346,6 +356,8 @@ constexpr Row kTop[] = {
            "with retain_jpeg_markers: drop the GPS position, location properties, serial numbers "
            "and owner name from the kept markers; copyright, artist, captions and camera "
            "settings stay"),
+    Switch("advanced.medium_picture", Rec::kExtension, offsetof(ExtensionSettings, medium_picture),
+           "write the medium picture of the advanced.medium group for the tamo_pic_m tags"),
     Int("advanced.thumbs.width", Rec::kAdvanced, kThumbs + FN(width), 1, 10000,
         "thumbnail width for the page tags"),
     Int("advanced.thumbs.height", Rec::kAdvanced, kThumbs + FN(height), 1, 10000,

@@ -9,12 +9,14 @@
 #include <utility>
 #include <vector>
 
+#include "document/fixed_text.h"
 #include "generator/driver/build_names.h"
 #include "generator/driver/output_folders.h"
 #include "generator/driver/overlay_tags.h"
 #include "generator/driver/picture_record.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/picture_tags.h"
+#include "generator/sizes/picture_sizes.h"
 #include "generator/tags/expand.h"
 #include "imaging/decode/image_loader.h"
 #include "imaging/decode/memory_limit.h"
@@ -50,10 +52,11 @@ void ReadStoredSize(const std::string& path, int32_t* width, int32_t* height) {
 struct Outcome {
   std::optional<Error> fatal;
   std::optional<std::string> left_out;
+  PictureSizes sizes;  // the further sizes there are of a picture made or kept
 };
 
-Outcome Fatal(Error e) { return Outcome{std::move(e), std::nullopt}; }
-Outcome LeftOut(std::string reason) { return Outcome{std::nullopt, std::move(reason)}; }
+Outcome Fatal(Error e) { return Outcome{std::move(e), std::nullopt, {}}; }
+Outcome LeftOut(std::string reason) { return Outcome{std::nullopt, std::move(reason), {}}; }
 
 // A decoder's message without the picture's path in front: the failure names the picture.
 std::string Reason(const std::string& message, const std::string& picture) {
@@ -76,6 +79,7 @@ struct WorkerTools {
   }
   std::optional<TextRenderer> text;
   EffectState thumbnail_states[2];  // the last normal and highlighted thumbnail's
+  EffectState dense_states[2];      // the last 2x and 3x thumbnail's
 };
 
 class PictureWork {
@@ -159,6 +163,9 @@ class PictureWork {
       return true;
     };
     const bool changed_only = s_.env.changed_only && identity_.has_value();
+    // The further sizes are named before anything is compared or made: they are files of the
+    // picture's image and thumbnails like the 1x ones.
+    if (ctx_.sizes != SizeOptions{} && size_up()) PlanSizes(src_w, src_h);
     // A changed-only build keeps what is still as this build would make it: the keys hold the
     // settings and the decode scale of a build that makes everything.
     if (changed_only && (make_image || make_thumbs)) {
@@ -229,6 +236,8 @@ class PictureWork {
     options.budget = &budget_;
     options.pixel_copies = turns != 0 || (with_image && turned_width % 2 == 1) ? 1 : 0;
     options.later_bytes = LaterBytes(with_image ? image_target : Size{0, 0}, plans);
+    if (make_image && !image_steps_.empty())
+      options.later_bytes += 2 * PixelBytes(image_steps_.back().size);
     LoadInfo info;
     bool converted = false;
     Result<ImageBuffer> decoded =
@@ -245,21 +254,42 @@ class PictureWork {
     // still twice their resampling target.
     ImageBuffer plain;
     if (with_image) {
-      if (auto e = MakeImage(picture, info.scale_denom == 1, image_target, src_w, src_h, image_path,
-                             expand, make_thumbs ? &plain : nullptr, make_image)) {
+      // The larger sizes come first, from the decoded picture; the 1x image is then made from
+      // the largest when it is at least twice as large, which costs far less than from the
+      // picture.
+      ImageBuffer big;
+      if (make_image) {
+        if (auto e = WriteLargerSizes(picture, &big)) {
+          return e->code == kNoMemoryCode ? LeftOut(e->message) : Fatal(std::move(*e));
+        }
+      }
+      const bool from_big = !big.empty() && big.width() >= 2 * image_target.width &&
+                            big.height() >= 2 * image_target.height;
+      ImageBuffer stamped;
+      if (auto e = MakeImage(from_big ? big : picture, !from_big && info.scale_denom == 1,
+                             image_target, src_w, src_h, image_path, expand,
+                             make_thumbs ? &plain : nullptr, make_image, &stamped)) {
         // Memory that one picture cannot have leaves that picture out; a write stops the build.
         return e->code == kNoMemoryCode ? LeftOut(e->message) : Fatal(std::move(*e));
       }
-      if (make_image)
+      big = ImageBuffer();
+      if (make_image) {
+        // The smaller sizes and the medium picture show the 1x image as it is, overlays and all.
+        if (auto e = WriteSmallerSizes(stamped.empty() ? plain : stamped)) {
+          return e->code == kNoMemoryCode ? LeftOut(e->message) : Fatal(std::move(*e));
+        }
         made_.image = Made(ImageKey(plan), image_names_, picture_.image_width,
                            picture_.image_height, picture_.image_bytes);
+      }
     }
-    auto thumbnail_source = [&](bool lit) -> const ImageBuffer& {
+    auto thumbnail_source_for = [&](const ThumbnailGeometry& g) -> const ImageBuffer& {
       if (plain.empty() || s_.env.full_size_decode) return picture;
-      const ThumbnailGeometry& g = plans[lit].geometry;
       bool enough =
           plain.width() >= 2 * g.resample.width && plain.height() >= 2 * g.resample.height;
       return enough && !g.blank ? plain : picture;
+    };
+    auto thumbnail_source = [&](bool lit) -> const ImageBuffer& {
+      return thumbnail_source_for(plans[lit].geometry);
     };
     if (make_thumbs) {
       const EffectSettings& fx = s_.env.effects;
@@ -284,6 +314,23 @@ class PictureWork {
             fx, *s_.env.resampler, request, thumbnail_source(true), src_w, src_h,
             kPreviewCanvasWidth, kPreviewCanvasHeight, &tools_.thumbnail_states[1]);
         if (lit.result <= 0) return ThumbnailFailed(lit, lit_path);
+        if (s_.stats) ++s_.stats->thumbnails_written;
+      }
+      // The thumbnails for dense screens, each with the effects to its scale.
+      for (size_t k = 0; k < thumb_densities_.size(); ++k) {
+        const int d = thumb_densities_[k];
+        const std::string path = ThumbSizePath(d);
+        if (path.size() > kMaxBuildPath || !s_.gate.Confirm(path)) continue;
+        ThumbnailRequest dense = request;
+        dense.highlighted = false;
+        dense.output_path = path;
+        dense.crop_x = picture_.crop_x * d;
+        dense.crop_y = picture_.crop_y * d;
+        ThumbnailResult r = MakeThumbnailFromPicture(
+            ScaledEffects(fx, d), *s_.env.resampler, dense,
+            thumbnail_source_for(thumb_plans_[k].geometry), src_w, src_h, kPreviewCanvasWidth * d,
+            kPreviewCanvasHeight * d, &tools_.dense_states[std::min<size_t>(k, 1)]);
+        if (r.result <= 0) return ThumbnailFailed(r, path);
         if (s_.stats) ++s_.stats->thumbnails_written;
       }
       // Recorded only as a build of everything would have made them.
@@ -339,6 +386,13 @@ class PictureWork {
       p.thumbs[highlighted] = PlanThumbnail(s_.env.effects, highlighted, src_w, src_h, turns,
                                             picture_.crop_x, picture_.crop_y);
       if (!p.thumbs[highlighted].geometry.blank) want(p.thumbs[highlighted].geometry.resample);
+    }
+    // The decode serves the largest output.
+    if (image && !image_steps_.empty()) want(image_steps_.back().size);
+    if (thumbs) {
+      for (const ThumbnailPlan& t : thumb_plans_) {
+        if (!t.geometry.blank) want(t.geometry.resample);
+      }
     }
     if (!s_.env.full_size_decode && DecodesReduced(picture_.source_path)) {
       p.denom = PickJpegScaleDenom(src_w, src_h, swap ? p.need.height : p.need.width,
@@ -432,6 +486,7 @@ class PictureWork {
   // The end of a picture that was made or kept: what an earlier build made of it and this one
   // did not make again carries over while its files are as they were.
   Outcome Done(int src_w, int src_h) {
+    Outcome done = SizesThere();
     if (src_w > 0) {
       made_.source_width = src_w;
       made_.source_height = src_h;
@@ -456,7 +511,7 @@ class PictureWork {
       }
       carry(last_->thumbs, made_.thumbs, thumb_names_);
     }
-    return {};
+    return done;
   }
 
   // A stage that does not make a file keeps the existing one: the pages show its size, and
@@ -521,9 +576,11 @@ class PictureWork {
   }
 
   // With `write` false only the resampled image is made, into `plain_out`.
+  // `final_out` receives the image as written when `plain_out` does not hold it already.
   std::optional<Error> MakeImage(const ImageBuffer& picture, bool full_scale, Size target,
                                  int src_w, int src_h, const std::string& path,
-                                 const TextExpander& expand, ImageBuffer* plain_out, bool write) {
+                                 const TextExpander& expand, ImageBuffer* plain_out, bool write,
+                                 ImageBuffer* final_out = nullptr) {
     const ImageBuffer* source = &picture;
     ImageBuffer even;
     // A full-size decode of an odd width loses its last column, as the sizes assume.
@@ -552,22 +609,178 @@ class PictureWork {
       Status st = ApplyOverlays(image, i_, *s_.overlays, expand, tools_.renderer());
       if (!st && s_.env.notice) s_.env.notice(st.message());
     }
-    bool retain = (ctx_.settings.option_bits & kRetainJpegMarkers) != 0;
     std::string why;
-    // The kept markers describe the new pixels: upright, in sRGB.
-    KeptMarkerFilter filter;
-    if (retain && markers_.ChangesAnything()) {
-      filter = [policy = markers_](std::vector<JpegMarker>& m) { RewriteKeptMarkers(m, policy); };
-    }
-    int bytes = EncodeJpegFileKeepMarkers(picture_.source_path, path, image, ctx_.image_quality,
-                                          retain, &why, filter);
+    int bytes = Encode(image, path, ctx_.image_quality, &why);
     if (bytes <= 0) return Error{WriteFailure(picture_.image_file, path, why), -1};
     picture_.image_width = image.width();
     picture_.image_height = image.height();
     picture_.image_bytes = bytes;
     if (s_.stats) ++s_.stats->images_written;
-    if (plain_out && !stamp) *plain_out = std::move(image);
+    if (plain_out && !stamp) {
+      *plain_out = std::move(image);
+    } else if (final_out) {
+      *final_out = std::move(image);
+    }
     return std::nullopt;
+  }
+
+  // Writes a full-size image, keeping the source's markers when the settings ask.
+  int Encode(const ImageBuffer& image, const std::string& path, int quality,
+             std::string* why) const {
+    bool retain = (ctx_.settings.option_bits & kRetainJpegMarkers) != 0;
+    // The kept markers describe the new pixels: upright, in sRGB.
+    KeptMarkerFilter filter;
+    if (retain && markers_.ChangesAnything()) {
+      filter = [policy = markers_](std::vector<JpegMarker>& m) { RewriteKeptMarkers(m, policy); };
+    }
+    return EncodeJpegFileKeepMarkers(picture_.source_path, path, image, quality, retain, why,
+                                     filter);
+  }
+
+  // The further sizes of this picture that the settings ask for and the picture allows.
+  void PlanSizes(int src_w, int src_h) {
+    const int turns = picture_.rotation_requested & 3;
+    const bool swap = turns & 1;
+    SizeOptions o = ctx_.sizes;
+    // Overlays are placed for the 1x image: a larger one would show them at another scale.
+    if (s_.overlays) o.image_density = 1;
+    const Size turned{swap ? src_h : src_w, swap ? src_w : src_h};
+    image_steps_ = PlanImageSizes(o, ImageTarget(src_w, src_h, swap), turned, picture_.image_file);
+    for (const SizedFile& f : image_steps_) image_names_.push_back(Relative(ImageSizePath(f)));
+    if (o.medium) {
+      medium_file_ = MediumFileName();
+      image_names_.push_back(Relative(MediumPath()));
+    }
+    // Rollover thumbnails are swapped by their src, which a srcset would override.
+    if (ctx_.rollover_enabled) return;
+    for (int d = 2; d <= o.thumb_density; ++d) {
+      ThumbnailPlan t = PlanThumbnail(ScaledEffects(s_.env.effects, d), false, src_w, src_h, turns,
+                                      picture_.crop_x * d, picture_.crop_y * d);
+      // A thumbnail larger than the picture itself shows nothing more.
+      if (!t.geometry.blank && (t.geometry.resample.width > turned.width ||
+                                t.geometry.resample.height > turned.height)) {
+        break;
+      }
+      thumb_densities_.push_back(d);
+      thumb_plans_.push_back(t);
+      thumb_names_.push_back(Relative(ThumbSizePath(d)));
+    }
+  }
+
+  std::string ImageSizePath(const SizedFile& f) const {
+    return ctx_.OutputPath(ctx_.RoleFolder(kImagesFolder), f.name);
+  }
+  std::string ThumbSizePath(int density) const {
+    return ctx_.OutputPath(ctx_.RoleFolder(kThumbsFolder),
+                           InSubfolder(ThumbDensityFolder(density), picture_.thumbnail_file));
+  }
+  std::string MediumPath() const {
+    return ctx_.OutputPath(ctx_.RoleFolder(kImagesFolder), medium_file_);
+  }
+  // The medium group's prefix + base + suffix + ".jpg", lower-cased unless the case is kept.
+  std::string MediumFileName() const {
+    const FileNaming& n = ctx_.settings.medium_images;
+    std::string name(TextOf(n.prefix));
+    name.append(picture_.base_name).append(TextOf(n.suffix)).append(".jpg");
+    return ctx_.settings.keep_case != 0 ? name : ToLowerAscii(name);
+  }
+
+  // Resamples `from` to `size` into `out` and writes it at `path` (unless the user keeps the
+  // file there). A path too long for the build leaves the size out.
+  std::optional<Error> WriteSized(const ImageBuffer& from, Size size, const std::string& path,
+                                  const std::string& name, int quality, ImageBuffer* out) {
+    ImageBuffer local;
+    ImageBuffer& image = out ? *out : local;
+    if (from.width() == size.width && from.height() == size.height) {
+      image = from.Clone();
+      if (image.empty()) return Error{kNoMemory, kNoMemoryCode};
+    } else {
+      if (!image.Allocate(size.width, size.height, /*zero=*/false)) {
+        return Error{kNoMemory, kNoMemoryCode};
+      }
+      if (s_.env.resampler->Resample(from, image) != 0) return Error{kNoMemory, kNoMemoryCode};
+    }
+    if (path.size() > kMaxBuildPath || !s_.gate.Confirm(path)) return std::nullopt;
+    std::string why;
+    if (Encode(image, path, quality, &why) <= 0) {
+      return Error{WriteFailure(name, path, why), -1};
+    }
+    if (s_.stats) ++s_.stats->images_written;
+    return std::nullopt;
+  }
+
+  // The sizes larger than 1x, the largest from the picture and each smaller one from the one
+  // above it; `largest` keeps the largest.
+  std::optional<Error> WriteLargerSizes(const ImageBuffer& picture, ImageBuffer* largest) {
+    const ImageBuffer* from = &picture;
+    ImageBuffer previous;  // the last size made below the largest
+    for (size_t k = image_steps_.size(); k-- > 0;) {
+      const SizedFile& f = image_steps_[k];
+      if (IsSmallerStep(f)) break;
+      ImageBuffer made;
+      if (auto e = WriteSized(*from, f.size, ImageSizePath(f), f.name, ctx_.image_quality, &made)) {
+        return e;
+      }
+      if (largest->empty()) {
+        *largest = std::move(made);
+        from = largest;
+      } else {
+        previous = std::move(made);
+        from = &previous;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The sizes smaller than 1x and the medium picture, from the 1x image as written.
+  std::optional<Error> WriteSmallerSizes(const ImageBuffer& one) {
+    if (one.empty()) return std::nullopt;
+    for (const SizedFile& f : image_steps_) {
+      if (!IsSmallerStep(f)) continue;
+      if (auto e = WriteSized(one, f.size, ImageSizePath(f), f.name, ctx_.image_quality, nullptr)) {
+        return e;
+      }
+    }
+    if (!medium_file_.empty()) {
+      const FileNaming& n = ctx_.settings.medium_images;
+      const Size size = FitSize(one.width(), one.height(), n.width > 0 ? n.width : -1,
+                                n.height > 0 ? n.height : -1, false, true);
+      const int quality = n.quality >= 1 && n.quality <= 100 ? n.quality : ctx_.image_quality;
+      if (auto e = WriteSized(one, size, MediumPath(), medium_file_, quality, nullptr)) return e;
+      picture_.medium_width = size.width;
+      picture_.medium_height = size.height;
+    }
+    return std::nullopt;
+  }
+
+  bool IsSmallerStep(const SizedFile& f) const { return f.name.compare(0, 2, "0.") == 0; }
+
+  // What there is of the planned sizes once the picture is made or kept: the files in place.
+  Outcome SizesThere() {
+    Outcome out;
+    for (const SizedFile& f : image_steps_) {
+      if (FileExistsForReading(ImageSizePath(f))) out.sizes.images.push_back(f);
+    }
+    for (int d : thumb_densities_) {
+      if (FileExistsForReading(ThumbSizePath(d))) {
+        out.sizes.thumbs.push_back(
+            SizedFile{InSubfolder(ThumbDensityFolder(d), picture_.thumbnail_file), {0, 0}, d});
+      }
+    }
+    if (!medium_file_.empty()) {
+      if (FileExistsForReading(MediumPath())) {
+        if (picture_.medium_file != medium_file_ || picture_.medium_width == 0) {
+          ReadStoredSize(MediumPath(), &picture_.medium_width, &picture_.medium_height);
+        }
+        picture_.medium_file = medium_file_;
+      }
+    }
+    return out;
+  }
+
+  static uint64_t PixelBytes(Size s) {
+    if (s.width <= 0 || s.height <= 0) return 0;
+    return ImageAllocationSize(s.width, s.height).value_or(uint64_t{1} << 62);
   }
 
   PicturesStage& s_;
@@ -582,6 +795,10 @@ class PictureWork {
   const PictureRecord* last_ = nullptr;  // an earlier build's, of the same source file
   PictureRecord made_;
   std::vector<std::string> image_names_, thumb_names_;  // relative to the output folder
+  std::vector<SizedFile> image_steps_;                  // the further image sizes planned
+  std::vector<int> thumb_densities_;                    // the further thumbnails planned
+  std::vector<ThumbnailPlan> thumb_plans_;              // and their sizes
+  std::string medium_file_;                             // the medium picture, when asked for
   KeptMarkerPolicy markers_;                            // how the kept markers are rewritten
 };
 
@@ -612,6 +829,28 @@ void LeaveOut(PicturesStage& stage, int i, std::string reason) {
   stage.failures.push_back(PictureFailure{i, p.source_path, std::move(reason)});
 }
 
+// The subfolders the further sizes go into.
+std::optional<Error> CreateSizeFolders(const BuildContext& ctx) {
+  std::vector<std::string> folders;
+  const SizeOptions& o = ctx.sizes;
+  for (const ImageStep& step : kImageSteps) {
+    const bool larger = step.num > step.den, twice = step.num == 2 * step.den;
+    if ((larger && o.image_density < 2) || (!twice && !o.image_steps)) continue;
+    folders.push_back(ctx.OutputPath(ctx.RoleFolder(kImagesFolder), step.folder));
+  }
+  if (!ctx.rollover_enabled) {
+    for (int d = 2; d <= o.thumb_density; ++d) {
+      folders.push_back(ctx.OutputPath(ctx.RoleFolder(kThumbsFolder), ThumbDensityFolder(d)));
+    }
+  }
+  for (const std::string& folder : folders) {
+    if (folder.size() > kMaxBuildPath || CreateFolderPath(folder)) {
+      return Error{std::string(kCantCreateOutputFolder) + ": " + folder, -1};
+    }
+  }
+  return std::nullopt;
+}
+
 // Makes pictures begin .. end - 1; progress counts against `total`.
 BuildResult RunRange(PicturesStage& stage, int begin, int end, int total, DecodeBudget& budget,
                      std::string* error) {
@@ -628,6 +867,10 @@ BuildResult RunRange(PicturesStage& stage, int begin, int end, int total, Decode
     // Pictures made in place of failed ones on a first page stay at the end of the bar.
     const int at = std::min(i, std::max(0, total - 1));
     if (progress && progress(5 + (90 * at) / std::max(1, total))) return BuildResult::kCancelled;
+    if (made && (!outcome.sizes.images.empty() || !outcome.sizes.thumbs.empty())) {
+      stage.ctx.picture_sizes[stage.ctx.pictures[static_cast<size_t>(i)]] =
+          std::move(outcome.sizes);
+    }
     if (made && stage.after_picture) stage.after_picture(i);
     return std::nullopt;
   };
@@ -731,6 +974,11 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
     if (i >= 0 && i < count) stage.remake[static_cast<size_t>(i)] = 1;
   }
   stage.records.clear();
+  ctx.picture_sizes.clear();
+  if (std::optional<Error> e = CreateSizeFolders(ctx)) {
+    if (error) *error = e->message;
+    return BuildResult::kFailed;
+  }
   if (stage.env.pictures_made) stage.records.resize(static_cast<size_t>(count));
   const PictureRecords* last = stage.env.last_pictures;
   if (last || stage.env.pictures_made) {
@@ -744,6 +992,8 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
       std::vector<uint8_t> overlay = stage.env.overlays->Write();
       image.Add(std::string_view(reinterpret_cast<const char*>(overlay.data()), overlay.size()));
     }
+    image.Add(ctx.sizes.Text());
+    thumbs.Add(ctx.sizes.Text());
     auto effects = EffectSettingsToBytes(stage.env.effects);
     thumbs.Add(std::string_view(reinterpret_cast<const char*>(effects.data()), effects.size()))
         .Add(ctx.rollover_enabled ? 1 : 0);

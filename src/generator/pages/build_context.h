@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "document/advanced_settings.h"
@@ -14,6 +15,7 @@
 #include "generator/pages/extra_file.h"
 #include "generator/pages/navigation_record.h"
 #include "generator/pages/table_strings.h"
+#include "generator/sizes/picture_sizes.h"
 
 namespace tamo {
 
@@ -59,6 +61,10 @@ struct BuildContext {
   // With the link target "original image": the thumbnails link to copies of the originals
   // that the build puts into the gallery (true), or to the files on this computer.
   bool copy_originals = false;
+  // The further sizes of images and thumbnails the build writes, and per picture what the
+  // pictures stage wrote or kept of them (the pages offer them).
+  SizeOptions sizes;
+  std::unordered_map<const PictureEntry*, PictureSizes> picture_sizes;
 
   int picture_count() const { return static_cast<int>(pictures.size()); }
 

@@ -8,6 +8,7 @@
 #include "generator/pages/originals.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/relative_link.h"
+#include "generator/pages/size_tags.h"
 #include "metadata/metadata_tags.h"
 #include "platform/paths.h"
 
@@ -133,6 +134,7 @@ void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase
   tags.SetList(Tag::kCustom, ctx.custom_text_count,
                std::vector<std::string>(p.custom_texts.begin(), p.custom_texts.end()));
 
+  SetSizeTags(tags, ctx, p, from);
   SetMetadataTags(tags, p, use);
 }
 

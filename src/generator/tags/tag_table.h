@@ -1,10 +1,10 @@
 // The template tag tables: ordered arrays of tag names with their current values. A page
 // template names a tag between percent signs ("%tamoImageName%"); the expansion engine
 // (expand.h) looks the lower-cased name up in a table and puts the value in. There are three
-// tables with fixed names and order: the main table (102 tags, the last seven derived from the
-// first 95), the frame-set table (7 tags) and the navigation-link table (1 tag). Each table is
-// an object owned by its caller (one per build, one per preview); a table is not thread-safe,
-// so one thread at a time may use it.
+// tables with fixed names and order: the main table (104 tags: 95, seven derived from them, and
+// two of our own), the frame-set table (7 tags) and the navigation-link table (1 tag). Each table
+// is an object owned by its caller (one per build, one per preview); a table is not thread-safe, so
+// one thread at a time may use it.
 #pragma once
 
 #include <array>
@@ -121,6 +121,8 @@ enum class Tag : int {
   kRolloverCode,
   kAltThumbText,
   kAltImageText,
+  kImageSrcset,
+  kThumbSrcset,
 };
 
 // Indices of the frame-set table, in table order.
@@ -134,7 +136,7 @@ enum class FrameTag : int {
   kFirstImagePagePath,
 };
 
-inline constexpr size_t kMainTagCount = 102;
+inline constexpr size_t kMainTagCount = 104;
 // Text templates are expanded against these first entries only, so they cannot name the
 // derived tags that are built from them.
 inline constexpr size_t kBaseTagCount = 95;
@@ -246,6 +248,10 @@ inline constexpr std::array<std::string_view, kMainTagCount> kMainTagNames = {
     "tamorollovercode",
     "tamoaltthumbtext",
     "tamoaltimagetext",
+    // Our own, after the design's: the srcset attributes of the main picture and of a
+    // thumbnail when the build writes further sizes of them (empty when it writes one).
+    "tamoimagesrcset",
+    "tamothumbsrcset",
 };
 
 inline constexpr std::array<std::string_view, kFrameTagCount> kFrameTagNames = {
@@ -256,7 +262,7 @@ inline constexpr std::array<std::string_view, kFrameTagCount> kFrameTagNames = {
 
 inline constexpr std::array<std::string_view, kNavLinkTagCount> kNavLinkTagNames = {"tamonavlink"};
 
-static_assert(static_cast<size_t>(Tag::kAltImageText) + 1 == kMainTagCount);
+static_assert(static_cast<size_t>(Tag::kThumbSrcset) + 1 == kMainTagCount);
 static_assert(static_cast<size_t>(FrameTag::kFirstImagePagePath) + 1 == kFrameTagCount);
 static_assert(kMainTagNames[static_cast<size_t>(Tag::kCustom)] == "tamocustom");
 static_assert(kMainTagNames[kBaseTagCount - 1] == "iptccopyrightnotice");
