@@ -47,7 +47,18 @@ function tamoSlidePreload() {
   var url = new URL(tamoSlide.next, location.href).href;
   fetch(url).then(function (r) { return r.ok ? r.text() : ""; }).then(function (html) {
     var pic = new DOMParser().parseFromString(html, "text/html").getElementById("pic");
-    if (pic && pic.getAttribute("src")) new Image().src = new URL(pic.getAttribute("src"), url).href;
+    if (!pic || !pic.getAttribute("src")) return;
+    // The size the next page will pick for this window, from its srcset when it has one.
+    var img = new Image(), srcset = pic.getAttribute("srcset");
+    if (srcset) {
+      img.sizes = pic.getAttribute("sizes") || "";
+      img.srcset = srcset.split(",").map(function (c) {
+        var part = c.trim().split(/\s+/);
+        return new URL(part[0], url).href + (part[1] ? " " + part[1] : "");
+      }).join(", ");
+    } else {
+      img.src = new URL(pic.getAttribute("src"), url).href;
+    }
   }).catch(function () {});
 }
 window.addEventListener("DOMContentLoaded", function () {

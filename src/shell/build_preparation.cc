@@ -36,7 +36,7 @@ Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx) {
 SizeOptions SizeOptionsOf(const ExtensionSettings& x) {
   SizeOptions o;
   o.image_density = std::clamp(x.image_hidpi, 1, 2);
-  o.image_steps = x.image_extra_widths != 0;
+  o.image_steps = std::clamp(x.image_extra_widths, 0, 2);
   o.thumb_density = std::clamp(x.thumbs_hidpi, 1, 3);
   o.medium = x.medium_picture != 0;
   return o;

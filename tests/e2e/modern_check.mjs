@@ -11,7 +11,11 @@
 //                      and dark
 //   --check contrast   every text has a contrast of >= 4.5 : 1 against the colour behind it,
 //                      measured from the rendered colours, light and dark
-//   --check requests   the index makes at most --max-requests requests before scrolling
+//   --check density    at 1440 x 900 and 390 x 844 @3x, the main picture and the thumbnails of
+//                      the first screen get between 1.0 and 1.5 delivered pixels per device
+//                      pixel they fill (the natural size of what the browser chose)
+//   --check requests   the index makes at most --max-requests requests before scrolling on the
+//                      phone (the desktop's count is reported)
 //   --check lighthouse Lighthouse, mobile and desktop, index and image page: >= 95 in
 //                      Performance, Accessibility, Best Practices and SEO
 //
@@ -148,13 +152,18 @@ async function checkPrefetch(browser, base) {
     await page.goto(url(base, imagePage), { waitUntil: 'load' });
     const next = await relTarget(page, 'next');
     const nextFile = path.join(root, pathOf(next));
-    const src = /id="pic" src="([^"]*)"/.exec(fs.readFileSync(nextFile, 'utf8'))?.[1];
-    const want = src && pathOf(new URL(src, next).href);
+    const tag = /<img id="pic"[^>]*>/.exec(fs.readFileSync(nextFile, 'utf8'))?.[0] || '';
+    const src = /\ssrc="([^"]*)"/.exec(tag)?.[1];
+    // With a srcset, the size the browser picks for this screen.
+    const candidates = [src, ...(/\ssrcset="([^"]*)"/.exec(tag)?.[1] || '').split(',').map((c) => c.trim().split(/\s+/)[0])]
+      .filter(Boolean).map((c) => pathOf(new URL(c, next).href));
+    const want = candidates[0];
     await page.waitForFunction(() => performance.getEntriesByType('resource').length > 0 &&
       document.readyState === 'complete', null, { timeout: 5000 });
-    for (let waited = 0; waited < 5000 && !pictures.includes(want); waited += 100) await page.waitForTimeout(100);
-    if (!want || !pictures.includes(want)) fail(`prefetch: ${imagePage} did not load the next picture ${want}`);
-    else report(`prefetch: ${imagePage} loads ${want} ahead`);
+    const fetched = () => candidates.find((c) => pictures.includes(c));
+    for (let waited = 0; waited < 5000 && !fetched(); waited += 100) await page.waitForTimeout(100);
+    if (!want || !fetched()) fail(`prefetch: ${imagePage} did not load the next picture ${want}`);
+    else report(`prefetch: ${imagePage} loads ${fetched()} ahead`);
   });
 }
 
@@ -259,6 +268,40 @@ async function checkContrast(browser, base) {
   report(`contrast: lowest ${least.toFixed(2)} : 1`);
 }
 
+// Delivered over needed device pixels of the pictures a page shows in its first screen: the
+// file the browser chose from src and srcset, against the CSS box times the device ratio.
+async function checkDensity(browser, base) {
+  for (const [name, options] of [['phone', phone], ['desktop', desktop]]) {
+    await withPage(browser, options, async (page) => {
+      for (const [rel, selector, what] of [[imagePage, '#pic', 'picture'], ['index.htm', '.thumbs img', 'thumbnails']]) {
+        await page.goto(url(base, rel), { waitUntil: 'load' });
+        const shown = await page.evaluate(async (sel) => {
+          const seen = [...document.querySelectorAll(sel)].filter((i) => {
+            const r = i.getBoundingClientRect();
+            return r.width > 0 && r.bottom > 0 && r.top < innerHeight;
+          });
+          return Promise.all(seen.map(async (i) => {
+            await i.decode().catch(() => {});
+            const file = new Image();
+            file.src = i.currentSrc;
+            await file.decode().catch(() => {});
+            return { src: i.currentSrc, nw: file.naturalWidth, w: i.getBoundingClientRect().width };
+          }));
+        }, selector);
+        if (!shown.length) { fail(`density ${name}: ${rel} shows no ${what}`); continue; }
+        const ratios = shown.map((s) => ({ ...s, ratio: s.nw / (s.w * options.deviceScaleFactor) }));
+        const low = Math.min(...ratios.map((r) => r.ratio)), high = Math.max(...ratios.map((r) => r.ratio));
+        report(`density ${name}: ${what} ${low.toFixed(2)}-${high.toFixed(2)} delivered per needed pixel`);
+        for (const r of ratios) {
+          if (r.ratio < 1 || r.ratio > 1.5) {
+            fail(`density ${name}: ${rel}: ${pathOf(r.src)} is ${r.nw} px wide for ${r.w.toFixed(0)} CSS px at ${options.deviceScaleFactor}x (${r.ratio.toFixed(2)})`);
+          }
+        }
+      }
+    });
+  }
+}
+
 async function checkRequests(browser, base) {
   const most = Number(opt('max-requests', '50'));
   for (const [name, options] of [['phone', phone], ['desktop', desktop]]) {
@@ -305,6 +348,7 @@ async function main() {
       else if (c === 'axe') await checkAxe(browser, base);
       else if (c === 'contrast') await checkContrast(browser, base);
       else if (c === 'requests') await checkRequests(browser, base);
+      else if (c === 'density') await checkDensity(browser, base);
       else if (c === 'lighthouse') await checkLighthouse(base);
       else fail(`unknown check ${c}`);
     }

@@ -41,8 +41,8 @@ struct ExtensionSettings {
   // The densest screen the full-size images are written for: 1 the one size of the image
   // settings; 2 also up to twice it (never larger than the picture).
   int32_t image_hidpi = 1;
-  // Widths between the written sizes (a half and three quarters of the image, and one and a
-  // half times it with image_hidpi 2), so that every screen finds one close to its need.
+  // Widths between the written sizes, so that every screen finds one close to its need: 1 a
+  // half and three quarters of the image; 2 also one and a half times it (with image_hidpi 2).
   int32_t image_extra_widths = 0;
   // The densest screen the thumbnails are written for, 1 to 3: the 2x and 3x thumbnails carry
   // the effects at twice and three times the scale.

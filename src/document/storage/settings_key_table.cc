@@ -268,9 +268,10 @@ constexpr Row kTop[] = {
     Int("image.hidpi", Rec::kExtension, offsetof(ExtensionSettings, image_hidpi), 1, 2,
         "1: one size of each image; 2: also up to twice it, for dense screens (never larger "
         "than the picture; files in the images folder's 2x subfolder)"),
-    Switch("image.extra_widths", Rec::kExtension, offsetof(ExtensionSettings, image_extra_widths),
-           "also write widths between: half and three quarters of the image (0.5x, 0.75x "
-           "subfolders) and, with hidpi 2, one and a half times it (1.5x)"),
+    Int("image.extra_widths", Rec::kExtension, offsetof(ExtensionSettings, image_extra_widths), 0,
+        2,
+        "widths between the written sizes: 1 half and three quarters of the image (0.5x and "
+        "0.75x subfolders); 2 also, with hidpi 2, one and a half times it (1.5x)"),
     // Thumbnail effects.
     Int("effects.hidpi", Rec::kExtension, offsetof(ExtensionSettings, thumbs_hidpi), 1, 3,
         "1: one size of each thumbnail; 2 or 3: also thumbnails of twice (and three times) the "

@@ -835,7 +835,7 @@ std::optional<Error> CreateSizeFolders(const BuildContext& ctx) {
   const SizeOptions& o = ctx.sizes;
   for (const ImageStep& step : kImageSteps) {
     const bool larger = step.num > step.den, twice = step.num == 2 * step.den;
-    if ((larger && o.image_density < 2) || (!twice && !o.image_steps)) continue;
+    if ((larger && o.image_density < 2) || (!twice && o.image_steps < (larger ? 2 : 1))) continue;
     folders.push_back(ctx.OutputPath(ctx.RoleFolder(kImagesFolder), step.folder));
   }
   if (!ctx.rollover_enabled) {

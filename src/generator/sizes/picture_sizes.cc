@@ -6,7 +6,7 @@
 namespace tamo {
 
 std::string SizeOptions::Text() const {
-  return "sizes " + std::to_string(image_density) + (image_steps ? " steps " : " one ") +
+  return "sizes " + std::to_string(image_density) + " " + std::to_string(image_steps) + " " +
          std::to_string(thumb_density) + (medium ? " medium" : "");
 }
 
@@ -33,7 +33,7 @@ std::vector<SizedFile> PlanImageSizes(const SizeOptions& options, Size one, Size
     const bool larger = step.num > step.den;
     const bool twice = step.num == 2 * step.den;
     if (larger && options.image_density < 2) continue;
-    if (!twice && !options.image_steps) continue;
+    if (!twice && options.image_steps < (larger ? 2 : 1)) continue;
     int64_t width = static_cast<int64_t>(one.width) * step.num / step.den;
     if (larger) {
       // Never larger than the picture: the whole of it, at most.

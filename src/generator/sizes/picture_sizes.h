@@ -18,10 +18,10 @@ namespace tamo {
 
 // What the settings ask for.
 struct SizeOptions {
-  int image_density = 1;     // 1 or 2: the densest screen the images are written for
-  bool image_steps = false;  // widths between the written ones
-  int thumb_density = 1;     // 1 to 3
-  bool medium = false;       // the medium picture of the advanced settings
+  int image_density = 1;  // 1 or 2: the densest screen the images are written for
+  int image_steps = 0;    // widths between: 1 below the 1x image, 2 also above it
+  int thumb_density = 1;  // 1 to 3
+  bool medium = false;    // the medium picture of the advanced settings
   friend bool operator==(const SizeOptions&, const SizeOptions&) = default;
   // The options as text, for the keys that tell whether files are still as a build makes them.
   std::string Text() const;
