@@ -69,9 +69,9 @@ BuildSnapshot GallerySnapshot(GalleryDocument& doc, const BuildContext& ctx) {
   s.effects += photo;
   s.image += photo + " private" + std::to_string(x.remove_private_markers != 0);
   // The further sizes are files of their own: a change of them makes the pictures again.
-  const std::string sizes = " " + SizeOptionsOf(x).Text();
-  s.effects += sizes;
-  s.image += sizes;
+  const SizeOptions sizes = SizeOptionsOf(x);
+  s.effects += " " + sizes.ThumbText();
+  s.image += " " + sizes.ImageText();
   return s;
 }
 

@@ -98,7 +98,8 @@ async function checkFit(browser, base) {
         const inside = m.top >= 0 && m.left >= 0 && m.bottom <= m.vh + 0.5 && m.right <= m.vw + 0.5;
         if (!inside) fail(`fit ${name}: ${rel}: picture at ${m.left},${m.top}-${m.right},${m.bottom} leaves the ${m.vw} x ${m.vh} window`);
         if (m.scroll > m.vw) fail(`fit ${name}: ${rel}: scrolls sideways`);
-        if (m.w > m.nw + 0.5 || m.h > m.nh + 0.5) fail(`fit ${name}: ${rel}: picture shown larger than written`);
+        // A size chosen from a srcset has its natural size in whole CSS pixels.
+        if (m.w > m.nw + 1 || m.h > m.nh + 1) fail(`fit ${name}: ${rel}: picture shown larger than written (${m.w} x ${m.h} for ${m.nw} x ${m.nh})`);
         // The side that limits the picture: the window's, or the picture's own size.
         const fill = Math.max(m.w / Math.min(m.vw, m.nw), m.h / Math.min(m.vh, m.nh));
         least = Math.min(least, fill);

@@ -102,8 +102,8 @@ styled() {  # name style [build options] -- [modern_check options]
     --image-page "$first" --check contrast "${modern[@]}" || ok=0
   if [ $ok = 1 ]; then echo "ok   $name"; else echo "FAIL $name"; status=1; fi
 }
-styled default Default -- --check grid --check fit --check keys --check prefetch --check nojs \
-  --check axe --check lighthouse --image-page pages/golden_hour.htm
+styled default Default -- --check grid --check fit --check density --check keys --check prefetch \
+  --check nojs --check axe --check lighthouse --image-page pages/golden_hour.htm
 styled default-separate Default --set slideshow.type=separate -- --check nojs --check prefetch \
   --slideshow-page pages/sshow.htm
 styled default-left-frame Default --set layout.type=left-frame
@@ -112,7 +112,8 @@ for style in "$TAMO_DATA_DIR"/Styles/*.gs; do
   [ "$name" = Default ] || styled "style-$name" "$name"
 done
 
-# 200 pictures on one index page load only what the first screen shows.
+# 200 pictures on one index page load only what the first screen shows (on the phone; the
+# desktop's count, which Chromium's lazy-loading distance sets, is printed).
 rm -rf "$out/many-src"
 mkdir -p "$out/many-src"
 sources=("$samples"/*.jpg)

@@ -86,6 +86,9 @@ std::optional<int64_t> TakeNumber(std::string_view& in, int64_t min, int64_t max
 constexpr int64_t kMaxSide = 1 << 20;
 constexpr int64_t kMaxBytes = int64_t{1} << 50;
 constexpr int64_t kMaxTime = int64_t{1} << 62;
+// Files of one output: the image with its further sizes and the medium picture, or the two
+// thumbnails with theirs.
+constexpr int64_t kMaxFiles = 8;
 
 void PutOutput(std::string& out, const MadeOutput& o) {
   Put(out, o.key);
@@ -103,7 +106,8 @@ void PutOutput(std::string& out, const MadeOutput& o) {
 bool TakeOutput(std::string_view& in, MadeOutput& o) {
   std::optional<std::string_view> key = Take(in);
   std::optional<int64_t> w = TakeNumber(in, 0, kMaxSide), h = TakeNumber(in, 0, kMaxSide),
-                         bytes = TakeNumber(in, -1, kMaxBytes), count = TakeNumber(in, 0, 2);
+                         bytes = TakeNumber(in, -1, kMaxBytes),
+                         count = TakeNumber(in, 0, kMaxFiles);
   if (!key || !w || !h || !bytes || !count) return false;
   o.key = *key;
   o.width = static_cast<int32_t>(*w);

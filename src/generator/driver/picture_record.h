@@ -28,7 +28,8 @@ struct MadeFile {
   friend bool operator==(const MadeFile&, const MadeFile&) = default;
 };
 
-// The image, or the thumbnails (normal, then highlighted when made), of one picture.
+// The image, or the thumbnails (normal, then highlighted when made), of one picture, each
+// followed by its further sizes (and the image by the medium picture).
 struct MadeOutput {
   std::string key;  // empty: not made
   std::vector<MadeFile> files;

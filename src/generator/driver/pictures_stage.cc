@@ -992,8 +992,8 @@ BuildResult RunPicturesStage(PicturesStage& stage, std::string* error) {
       std::vector<uint8_t> overlay = stage.env.overlays->Write();
       image.Add(std::string_view(reinterpret_cast<const char*>(overlay.data()), overlay.size()));
     }
-    image.Add(ctx.sizes.Text());
-    thumbs.Add(ctx.sizes.Text());
+    image.Add(ctx.sizes.ImageText());
+    thumbs.Add(ctx.sizes.ThumbText());
     auto effects = EffectSettingsToBytes(stage.env.effects);
     thumbs.Add(std::string_view(reinterpret_cast<const char*>(effects.data()), effects.size()))
         .Add(ctx.rollover_enabled ? 1 : 0);

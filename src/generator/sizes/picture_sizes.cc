@@ -5,10 +5,12 @@
 
 namespace tamo {
 
-std::string SizeOptions::Text() const {
-  return "sizes " + std::to_string(image_density) + " " + std::to_string(image_steps) + " " +
-         std::to_string(thumb_density) + (medium ? " medium" : "");
+std::string SizeOptions::ImageText() const {
+  return "sizes " + std::to_string(image_density) + " " + std::to_string(image_steps) +
+         (medium ? " medium" : "");
 }
+
+std::string SizeOptions::ThumbText() const { return "sizes " + std::to_string(thumb_density); }
 
 std::string InSubfolder(std::string_view folder, std::string_view name) {
   std::string out(folder);

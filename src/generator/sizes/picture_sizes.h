@@ -23,8 +23,10 @@ struct SizeOptions {
   int thumb_density = 1;  // 1 to 3
   bool medium = false;    // the medium picture of the advanced settings
   friend bool operator==(const SizeOptions&, const SizeOptions&) = default;
-  // The options as text, for the keys that tell whether files are still as a build makes them.
-  std::string Text() const;
+  // The options of the images and of the thumbnails as text, for the keys that tell whether
+  // files are still as a build makes them.
+  std::string ImageText() const;
+  std::string ThumbText() const;
 };
 
 // One image step: its subfolder and its scale against the 1x image, num / den.

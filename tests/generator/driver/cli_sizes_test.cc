@@ -196,9 +196,21 @@ TEST_F(CliSizes, DenseThumbnailLooksLikeTheOneItStandsFor) {
   EXPECT_LT(ours_differ, unscaled_differ / 2) << ours_differ << " against " << unscaled_differ;
 }
 
-TEST_F(CliSizes, ChangedBuildsDropTheSizesNoLongerWritten) {
+TEST_F(CliSizes, ChangedBuildsKeepMakeAndDropTheSizes) {
   ASSERT_EQ(Build(kAllSizes), 0);
   ASSERT_TRUE(fs::exists(out_ + "/images/2x/big.jpg"));
+  // Nothing changed: every size is kept as it is.
+  auto stamp = [&](const char* f) { return fs::last_write_time(out_ + "/" + f); };
+  const auto image = stamp("images/2x/big.jpg"), thumb = stamp("thumbs/3x/big_s.jpg");
+  ASSERT_EQ(Build(kAllSizes + " --changed"), 0);
+  EXPECT_EQ(stamp("images/2x/big.jpg"), image);
+  EXPECT_EQ(stamp("thumbs/3x/big_s.jpg"), thumb);
+  // The medium picture is an image's file: made with the images, the thumbnails kept.
+  ASSERT_EQ(Build(kAllSizes + " --set advanced.medium_picture=1 --set advanced.medium.width=100"
+                              " --set advanced.medium.height=100 --changed"),
+            0);
+  EXPECT_EQ(SizeOf("images/big_m.jpg"), (Size{100, 74}));  // even sizes, as every image
+  EXPECT_EQ(stamp("thumbs/3x/big_s.jpg"), thumb);
   ASSERT_EQ(Build(kSmallImages + " --changed"), 0);
   EXPECT_THAT(FilesBelow("images/2x/"), ::testing::IsEmpty());
   EXPECT_THAT(FilesBelow("thumbs/3x/"), ::testing::IsEmpty());
