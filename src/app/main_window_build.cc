@@ -8,6 +8,7 @@
 #include "app/dialogs/upload_job_keeper.h"
 #include "app/main_window.h"
 #include "generator/pages/originals.h"
+#include "shell/build_preparation.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tip_balloons.h"
 
@@ -74,6 +75,10 @@ void MainWindow::FtpUploadCommand() {
   SyncOutputFolder();
   // The output folder and the subfolders of the roles placed in one, as the gallery is built.
   UploadFolderList folders{doc_->workspace().output_folder(), RoleSubfoldersInUse(*doc_)};
+  // With the folders of the further image and thumbnail sizes the last build wrote.
+  for (std::string& f : SizeSubfolders(*doc_, folders.output_folder)) {
+    folders.subfolders.push_back(std::move(f));
+  }
   if (!upload_keeper_) upload_keeper_ = new UploadJobKeeper(this);
   ShowFtpUploadDialog(this, std::move(folders), *doc_, *upload_keeper_);
 }

@@ -27,6 +27,7 @@
 #include "publish/password_store.h"
 #include "publish/upload_job.h"
 #include "publish/upload_request_check.h"
+#include "shell/build_preparation.h"
 
 namespace tamo::cli {
 namespace {
@@ -172,6 +173,9 @@ std::optional<std::string> PlanFromWorkspace(const Options& o, UploadPlan& plan,
   password = std::move(taken.password);
   plan.output_folder = o.folder.empty() ? (*doc)->workspace().output_folder() : o.folder;
   plan.subfolders = RoleSubfolders(**doc);
+  for (std::string& f : SizeSubfolders(**doc, plan.output_folder)) {
+    plan.subfolders.push_back(std::move(f));
+  }
   for (const std::string& extra : o.subfolders) plan.subfolders.push_back(extra);
   return std::nullopt;
 }

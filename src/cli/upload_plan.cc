@@ -10,6 +10,7 @@
 #include "document/storage/styles.h"
 #include "generator/pages/originals.h"
 #include "platform/folders.h"
+#include "shell/build_preparation.h"
 
 namespace tamo::cli {
 namespace {
@@ -58,6 +59,7 @@ Result<UploadPlan> PlanForFolder(const std::string& folder) {
   plan.settings = (*doc)->ftp();
   plan.output_folder = folder;
   plan.subfolders = RoleSubfolders(**doc);
+  for (std::string& f : SizeSubfolders(**doc, folder)) plan.subfolders.push_back(std::move(f));
   bool all_there =
       std::all_of(plan.subfolders.begin(), plan.subfolders.end(), [&](const std::string& name) {
         std::error_code ec;
@@ -87,6 +89,7 @@ Result<UploadPlan> PlanForSettingsFile(const std::string& folder, const std::str
   if (auto ftp = ReadStoredFtpSettings(PreferencesStore()); ftp.ok()) plan.settings = *ftp;
   plan.output_folder = folder;
   plan.subfolders = RoleSubfolders(**doc);
+  for (std::string& f : SizeSubfolders(**doc, folder)) plan.subfolders.push_back(std::move(f));
   return plan;
 }
 

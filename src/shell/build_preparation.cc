@@ -1,6 +1,8 @@
 #include "shell/build_preparation.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "document/fixed_text.h"
 #include "generator/driver/prepare_context.h"
@@ -31,6 +33,31 @@ Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx) {
   Status st = PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
   ctx.sizes = SizeOptionsOf(doc.extension_settings());
   return st;
+}
+
+std::vector<std::string> SizeSubfolders(const GalleryDocument& doc,
+                                        const std::string& output_folder) {
+  const AdvancedSettings& a = doc.workspace().advanced();
+  auto role = [&a](FolderRoleIndex r) {
+    const std::string_view name = TextOf(a.folder_names[r]);
+    return a.in_subfolder[r] == 1 ? std::string(name) : std::string();
+  };
+  std::vector<std::string> candidates;
+  for (const ImageStep& step : kImageSteps) {
+    candidates.push_back(InSubfolder(role(kImagesFolder), step.folder));
+  }
+  for (int d = 2; d <= 3; ++d) {
+    candidates.push_back(InSubfolder(role(kThumbsFolder), ThumbDensityFolder(d)));
+  }
+  std::vector<std::string> out;
+  for (std::string& c : candidates) {
+    if (c.front() == '/') c.erase(0, 1);  // the role's files lie in the output folder itself
+    std::error_code ec;
+    if (std::filesystem::is_directory(std::filesystem::path(output_folder) / c, ec)) {
+      out.push_back(std::move(c));
+    }
+  }
+  return out;
 }
 
 SizeOptions SizeOptionsOf(const ExtensionSettings& x) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "document/storage/gallery_document.h"
 #include "generator/driver/build_gallery.h"
@@ -18,6 +19,11 @@ Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx);
 
 // The further image and thumbnail sizes the document's settings ask for.
 SizeOptions SizeOptionsOf(const ExtensionSettings& x);
+
+// The subfolders of the images and thumbnails folders that hold the further sizes and are in
+// `output_folder` now, relative to it ("images/2x"), for the upload; in role order.
+std::vector<std::string> SizeSubfolders(const GalleryDocument& doc,
+                                        const std::string& output_folder);
 
 // The environment of a build with the document's preferences, overlays and effects.
 BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLibrary* resampler);

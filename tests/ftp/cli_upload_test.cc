@@ -166,6 +166,36 @@ TEST(CliUploadTest, UploadsTheCopiedOriginals) {
   }
 }
 
+// The further sizes of images and thumbnails lie in subfolders of their role folders: they go up
+// with the gallery.
+TEST(CliUploadTest, UploadsTheFurtherSizesOfABuiltWorkspace) {
+  FtpTestServer server;
+  ASSERT_TRUE(server.started());
+  TempFolder local;
+  fs::path pics = local.path() / "pics", out = local.path() / "out";
+  MakePictures(pics, {"a.jpg"});
+  fs::path gw = local.path() / "g.gw";
+  const std::string q = "'", ws = q + gw.string() + q;
+  ASSERT_EQ(
+      RunShell(Cli() + " new " + ws + " " + q + pics.string() + q, "", local.path()).exit_code, 0);
+  CliRun set = RunShell(
+      Cli() + " set " + ws + " workspace.output=" + q + out.string() + q +
+          " ftp.server=127.0.0.1 ftp.port=" + std::to_string(server.port()) +
+          " ftp.user=gallery ftp.directory=web ftp.passive=1 image.width=32 image.height=24"
+          " image.hidpi=2 effects.hidpi=2 effects.rollover=0 effects.normal.width=24"
+          " effects.normal.height=18",
+      "", local.path());
+  ASSERT_EQ(set.exit_code, 0) << set.stderr_text;
+  CliRun build = RunShell(Cli() + " build " + ws, "", local.path());
+  ASSERT_EQ(build.exit_code, 0) << build.stderr_text;
+  ASSERT_TRUE(fs::exists(out / "images" / "2x" / "a.jpg"));
+  CliRun up = RunShell(Cli() + " upload " + ws + " --password-stdin", "s3cret-pw\n", local.path());
+  ASSERT_EQ(up.exit_code, 0) << up.stderr_text;
+  for (const char* f : {"images/a.jpg", "images/2x/a.jpg", "thumbs/a_s.jpg", "thumbs/2x/a_s.jpg"}) {
+    EXPECT_EQ(ReadFile(server.home() / "web" / f), ReadFile(out / f)) << f;
+  }
+}
+
 // A CR LF in any text that would reach an FTP command refuses the upload before it connects,
 // wherever the text came from.
 TEST(CliUploadTest, RefusesLineBreaksFromEverySource) {

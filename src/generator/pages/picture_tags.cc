@@ -134,7 +134,8 @@ void SetPictureTags(TagTable& tags, const BuildContext& ctx, int index, LinkBase
   tags.SetList(Tag::kCustom, ctx.custom_text_count,
                std::vector<std::string>(p.custom_texts.begin(), p.custom_texts.end()));
 
-  SetSizeTags(tags, ctx, p, from);
+  // Overlay texts are drawn while the pictures stage is still noting the sizes it wrote.
+  if (use == TagUse::kPage) SetSizeTags(tags, ctx, p, from);
   SetMetadataTags(tags, p, use);
 }
 
