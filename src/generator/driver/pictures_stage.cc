@@ -14,6 +14,7 @@
 #include "generator/driver/output_folders.h"
 #include "generator/driver/overlay_tags.h"
 #include "generator/driver/picture_record.h"
+#include "generator/driver/sized_images.h"
 #include "generator/pages/page_attributes.h"
 #include "generator/pages/picture_tags.h"
 #include "generator/sizes/picture_sizes.h"
@@ -259,7 +260,8 @@ class PictureWork {
       // picture.
       ImageBuffer big;
       if (make_image) {
-        if (auto e = WriteLargerSizes(picture, &big)) {
+        if (auto e =
+                Sized().WriteLarger(picture, image_steps_, one_width_, ctx_.image_quality, &big)) {
           return e->code == kNoMemoryCode ? LeftOut(e->message) : Fatal(std::move(*e));
         }
       }
@@ -351,6 +353,7 @@ class PictureWork {
 
  private:
   static constexpr int kNoMemoryCode = -2;
+  static_assert(kNoMemoryCode == kSizeNoMemoryCode);
   static constexpr char kNoMemory[] = "Not enough memory.";
 
   std::string PhotoSettingsText() const {
@@ -645,7 +648,9 @@ class PictureWork {
     // Overlays are placed for the 1x image: a larger one would show them at another scale.
     if (s_.overlays) o.image_density = 1;
     const Size turned{swap ? src_h : src_w, swap ? src_w : src_h};
-    image_steps_ = PlanImageSizes(o, ImageTarget(src_w, src_h, swap), turned, picture_.image_file);
+    const Size one = ImageTarget(src_w, src_h, swap);
+    one_width_ = one.width;
+    image_steps_ = PlanImageSizes(o, one, turned, picture_.image_file);
     for (const SizedFile& f : image_steps_) image_names_.push_back(Relative(ImageSizePath(f)));
     if (o.medium) {
       medium_file_ = MediumFileName();
@@ -685,75 +690,34 @@ class PictureWork {
     return ctx_.settings.keep_case != 0 ? name : ToLowerAscii(name);
   }
 
-  // Resamples `from` to `size` into `out` and writes it at `path` (unless the user keeps the
-  // file there). A path too long for the build leaves the size out.
-  std::optional<Error> WriteSized(const ImageBuffer& from, Size size, const std::string& path,
-                                  const std::string& name, int quality, ImageBuffer* out) {
-    ImageBuffer local;
-    ImageBuffer& image = out ? *out : local;
-    if (from.width() == size.width && from.height() == size.height) {
-      image = from.Clone();
-      if (image.empty()) return Error{kNoMemory, kNoMemoryCode};
-    } else {
-      if (!image.Allocate(size.width, size.height, /*zero=*/false)) {
-        return Error{kNoMemory, kNoMemoryCode};
-      }
-      if (s_.env.resampler->Resample(from, image) != 0) return Error{kNoMemory, kNoMemoryCode};
-    }
-    if (path.size() > kMaxBuildPath || !s_.gate.Confirm(path)) return std::nullopt;
-    std::string why;
-    if (Encode(image, path, quality, &why) <= 0) {
-      return Error{WriteFailure(name, path, why), -1};
-    }
-    if (s_.stats) ++s_.stats->images_written;
-    return std::nullopt;
+  // The writer of this picture's further image sizes.
+  SizedImages Sized() const {
+    return SizedImages{*s_.env.resampler,
+                       s_.gate,
+                       s_.stats,
+                       [this](const ImageBuffer& image, const std::string& path, int quality,
+                              std::string* why) { return Encode(image, path, quality, why); },
+                       [](const std::string& name, const std::string& path,
+                          const std::string& why) { return WriteFailure(name, path, why); },
+                       [this](const SizedFile& f) { return ImageSizePath(f); }};
   }
 
-  // The sizes larger than 1x, the largest from the picture and each smaller one from the one
-  // above it; `largest` keeps the largest.
-  std::optional<Error> WriteLargerSizes(const ImageBuffer& picture, ImageBuffer* largest) {
-    const ImageBuffer* from = &picture;
-    ImageBuffer previous;  // the last size made below the largest
-    for (size_t k = image_steps_.size(); k-- > 0;) {
-      const SizedFile& f = image_steps_[k];
-      if (IsSmallerStep(f)) break;
-      ImageBuffer made;
-      if (auto e = WriteSized(*from, f.size, ImageSizePath(f), f.name, ctx_.image_quality, &made)) {
-        return e;
-      }
-      if (largest->empty()) {
-        *largest = std::move(made);
-        from = largest;
-      } else {
-        previous = std::move(made);
-        from = &previous;
-      }
-    }
-    return std::nullopt;
-  }
-
-  // The sizes smaller than 1x and the medium picture, from the 1x image as written.
+  // The smaller sizes and the medium picture, from the 1x image as written.
   std::optional<Error> WriteSmallerSizes(const ImageBuffer& one) {
     if (one.empty()) return std::nullopt;
-    for (const SizedFile& f : image_steps_) {
-      if (!IsSmallerStep(f)) continue;
-      if (auto e = WriteSized(one, f.size, ImageSizePath(f), f.name, ctx_.image_quality, nullptr)) {
-        return e;
-      }
-    }
+    const SizedImages sized = Sized();
+    if (auto e = sized.WriteSmaller(one, image_steps_, one_width_, ctx_.image_quality)) return e;
     if (!medium_file_.empty()) {
       const FileNaming& n = ctx_.settings.medium_images;
       const Size size = FitSize(one.width(), one.height(), n.width > 0 ? n.width : -1,
                                 n.height > 0 ? n.height : -1, false, true);
       const int quality = n.quality >= 1 && n.quality <= 100 ? n.quality : ctx_.image_quality;
-      if (auto e = WriteSized(one, size, MediumPath(), medium_file_, quality, nullptr)) return e;
+      if (auto e = sized.Write(one, size, MediumPath(), medium_file_, quality, nullptr)) return e;
       picture_.medium_width = size.width;
       picture_.medium_height = size.height;
     }
     return std::nullopt;
   }
-
-  bool IsSmallerStep(const SizedFile& f) const { return f.name.compare(0, 2, "0.") == 0; }
 
   // What there is of the planned sizes once the picture is made or kept: the files in place.
   Outcome SizesThere() {
@@ -796,6 +760,7 @@ class PictureWork {
   PictureRecord made_;
   std::vector<std::string> image_names_, thumb_names_;  // relative to the output folder
   std::vector<SizedFile> image_steps_;                  // the further image sizes planned
+  int one_width_ = 0;                                   // of the 1x image they are planned for
   std::vector<int> thumb_densities_;                    // the further thumbnails planned
   std::vector<ThumbnailPlan> thumb_plans_;              // and their sizes
   std::string medium_file_;                             // the medium picture, when asked for
@@ -827,28 +792,6 @@ void LeaveOut(PicturesStage& stage, int i, std::string reason) {
   p.image_width = p.image_height = p.thumbnail_width = p.thumbnail_height = 0;
   p.image_bytes = p.thumbnail_bytes = -1;
   stage.failures.push_back(PictureFailure{i, p.source_path, std::move(reason)});
-}
-
-// The subfolders the further sizes go into.
-std::optional<Error> CreateSizeFolders(const BuildContext& ctx) {
-  std::vector<std::string> folders;
-  const SizeOptions& o = ctx.sizes;
-  for (const ImageStep& step : kImageSteps) {
-    const bool larger = step.num > step.den, twice = step.num == 2 * step.den;
-    if ((larger && o.image_density < 2) || (!twice && o.image_steps < (larger ? 2 : 1))) continue;
-    folders.push_back(ctx.OutputPath(ctx.RoleFolder(kImagesFolder), step.folder));
-  }
-  if (!ctx.rollover_enabled) {
-    for (int d = 2; d <= o.thumb_density; ++d) {
-      folders.push_back(ctx.OutputPath(ctx.RoleFolder(kThumbsFolder), ThumbDensityFolder(d)));
-    }
-  }
-  for (const std::string& folder : folders) {
-    if (folder.size() > kMaxBuildPath || CreateFolderPath(folder)) {
-      return Error{std::string(kCantCreateOutputFolder) + ": " + folder, -1};
-    }
-  }
-  return std::nullopt;
 }
 
 // Makes pictures begin .. end - 1; progress counts against `total`.
