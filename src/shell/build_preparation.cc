@@ -25,14 +25,10 @@ Status PrepareGalleryBuild(GalleryDocument& doc, BuildContext& ctx) {
   image.border_width = is.border_width;
   image.border_color = is.border_color;
   image.navigation = &is.navigation;
-<<<<<<< HEAD
   Status prepared = PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
   ctx.copy_originals = doc.extension_settings().link_original != 0;
-  return prepared;
-=======
-  Status st = PrepareBuildContext(doc.workspace(), image, doc.effects().Snapshot(), ctx);
   ctx.sizes = SizeOptionsOf(doc.extension_settings());
-  return st;
+  return prepared;
 }
 
 std::vector<std::string> SizeSubfolders(const GalleryDocument& doc,
@@ -67,7 +63,6 @@ SizeOptions SizeOptionsOf(const ExtensionSettings& x) {
   o.thumb_density = std::clamp(x.thumbs_hidpi, 1, 3);
   o.medium = x.medium_picture != 0;
   return o;
->>>>>>> 516bdb3 (Further image and thumbnail sizes for other screens: image.hidpi, image.extra_widths, effects.hidpi and advanced.medium_picture in the extension block (version 2); the pictures stage writes them from the one decode into scale subfolders, the pages offer them through %tamoImageSrcset% and %tamoThumbSrcset%; the Default style turns them on)
 }
 
 BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLibrary* resampler) {
