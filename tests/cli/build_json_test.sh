@@ -89,7 +89,9 @@ if first:
     check(code == 1, f"first: exit code {code} with a picture left out")
     check(first["result"] == "ok" and first["error"] is None, f"first: {first['result']}")
     check(first["pictures"] == 6, f"first: pictures {first['pictures']}")
-    check(kind(on_disk, "images") == 6, "first: not 6 images on disk")
+    # One image a picture, beside the further sizes in the scale subfolders.
+    ones = [p for p in on_disk if p.startswith("images/") and p.count("/") == 1]
+    check(len(ones) == 6, "first: not 6 images on disk")
     check(len(first["failed"]) == 1 and
           first["failed"][0]["picture"] == os.path.join(work, "pics", "broken.jpg") and
           first["failed"][0]["reason"], f"first: failed {first['failed']}")

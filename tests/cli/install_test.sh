@@ -53,7 +53,9 @@ mkdir -p "$work/pictures"
 ls "$samples"/*.jpg | head -n 4 | xargs -I{} cp {} "$work/pictures/"
 "$prefix/bin/tamo-cli" build "$work/pictures" -o "$work/out" -q
 [ -s "$work/out/index.htm" ] || fail "the installed tamo-cli built no index page"
-[ "$(ls "$work/out/images" | wc -l)" -eq 4 ] || fail "expected 4 images in $work/out/images"
+# One image a picture; the further sizes lie in subfolders.
+[ "$(find "$work/out/images" -maxdepth 1 -type f | wc -l)" -eq 4 ] ||
+  fail "expected 4 images in $work/out/images"
 
 # Without -o a gallery goes into a folder of its own below the pictures folder that
 # user-dirs.dirs names; a new workspace names its own likewise.
@@ -75,7 +77,8 @@ if unshare -rm true 2>/dev/null; then
     TMPDIR="$1" "$2/bin/tamo-cli" build "$3" -o "$4" -q --rebuild-all
   ' _ "$work/noexec" "$prefix" "$work/pictures" "$work/out-noexec" ||
     fail "a build with a noexec TMPDIR failed"
-  [ "$(ls "$work/out-noexec/images" | wc -l)" -eq 4 ] || fail "noexec build made no images"
+  [ "$(find "$work/out-noexec/images" -maxdepth 1 -type f | wc -l)" -eq 4 ] ||
+    fail "noexec build made no images"
 else
   echo "install test: no mount namespace here; the noexec case is skipped"
 fi

@@ -29,7 +29,8 @@ using testing::RunShell;
 
 const std::string kCli = std::string(TAMO_STAGE_BIN) + "/tamo-cli";
 
-// Sizes for the tests: images of at most 320 x 240, no rollover thumbnails.
+// Sizes for the tests, over the factory settings: images of at most 320 x 240, no rollover
+// thumbnails.
 const std::string kSmallImages =
     " --set image.width=320 --set image.height=240 --set effects.rollover=0";
 const std::string kAllSizes =
@@ -58,8 +59,8 @@ class CliSizes : public ::testing::Test {
     ASSERT_EQ(r.exit_code, 0) << r.out;
   }
   int Build(const std::string& extra) {
-    testing::RunResult r =
-        RunShell(kCli + " build " + Quote(src_) + " -o " + Quote(out_) + " -q" + extra + " 2>&1");
+    testing::RunResult r = RunShell(kCli + " build " + Quote(src_) + " -o " + Quote(out_) +
+                                    " -q --factory" + extra + " 2>&1");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     return r.exit_code;
   }
