@@ -186,9 +186,11 @@ async function checkNoScript(browser, base) {
       await page.goto(url(base, show), { waitUntil: 'load' });
       const pic = await page.evaluate(() => {
         const p = document.getElementById('pic');
-        return p && { src: p.getAttribute('src'), ok: p.complete && p.naturalWidth > 16 };
+        return p && { src: p.getAttribute('src'), shown: p.currentSrc, ok: p.complete && p.naturalWidth > 16 };
       });
       if (!pic || !pic.ok || /empty\.gif$/.test(pic.src)) fail(`nojs: ${show} shows no picture (${pic && pic.src})`);
+      // The file shown is the first picture's (a srcset could pick another picture's).
+      else if (path.basename(pathOf(pic.shown)) !== decodeURIComponent(path.basename(pic.src))) fail(`nojs: ${show} shows ${pathOf(pic.shown)}, not ${pic.src}`);
     }
     report('nojs: thumbnail and Next links followed' + (show ? `, ${show} shows picture 1` : ''));
   });

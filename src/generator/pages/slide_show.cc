@@ -152,6 +152,8 @@ Status WriteSlideShowPage(PageStep& step) {
   tags.Set(Tag::kImageName, "empty.gif");
   // The page opens on the first picture, so that it shows one even without the script; the
   // script takes over from there. Without pictures it shows the spacer.
+  // The script shows each picture by its src, which a srcset would override.
+  tags.Set(Tag::kImageSrcset, "");
   tags.Set(Tag::kImagePath, first ? EncodeUrlPath(RelativeLink(first->image_file, pages,
                                                                ctx.RoleFolder(kImagesFolder)))
                                   : RelativeLink("empty.gif", pages, graphics));

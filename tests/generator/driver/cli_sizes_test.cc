@@ -173,6 +173,15 @@ TEST_F(CliSizes, EachPictureGetsTheSizesItAllows) {
   EXPECT_THAT(testing::DanglingLinks(out_), ::testing::IsEmpty());
 }
 
+// The separate slide show shows each picture by its src: a srcset would hold it on one picture.
+TEST_F(CliSizes, SeparateSlideShowHasNoSrcset) {
+  ASSERT_EQ(Build(kAllSizes + " --set slideshow.type=separate"), 0);
+  const std::string show = Read("pages/sshow.htm");
+  ASSERT_THAT(show, HasSubstr("id=\"pic\""));
+  EXPECT_EQ(SrcsetNear(show, "id=\"pic\""), "");
+  EXPECT_NE(SrcsetNear(Read("pages/big.htm"), "id=\"pic\""), "");
+}
+
 TEST_F(CliSizes, DenseThumbnailLooksLikeTheOneItStandsFor) {
   // Border, rounded corners and a shadow: at twice the scale, each of them.
   const std::string effects =
