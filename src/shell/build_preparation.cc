@@ -6,6 +6,7 @@
 
 #include "document/fixed_text.h"
 #include "generator/driver/prepare_context.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/image_settings.h"
 
 namespace tamo {
@@ -86,7 +87,8 @@ BuildSnapshot GallerySnapshot(GalleryDocument& doc, const BuildContext& ctx) {
                                  doc.workspace().preferences().resize_small != 0);
   // Turning and colour change every output; the private markers only the images.
   const ExtensionSettings& x = doc.extension_settings();
-  const std::string photo = " orient" + std::to_string(x.auto_orient != 0) + " srgb" +
+  const std::string photo = " photo" + std::to_string(kPhotoRulesVersion) + " orient" +
+                            std::to_string(x.auto_orient != 0) + " srgb" +
                             std::to_string(x.convert_to_srgb != 0);
   s.effects += photo;
   s.image += photo + " private" + std::to_string(x.remove_private_markers != 0);

@@ -24,6 +24,7 @@
 #include "imaging/effects/make_thumbnail.h"
 #include "imaging/encode/jpeg_encoder.h"
 #include "imaging/photo/kept_markers.h"
+#include "imaging/photo/photo_loader.h"
 #include "imaging/resize/geometry.h"
 #include "imaging/resize/placement.h"
 #include "platform/paths.h"
@@ -357,7 +358,8 @@ class PictureWork {
   static constexpr char kNoMemory[] = "Not enough memory.";
 
   std::string PhotoSettingsText() const {
-    return std::string(" orient") + (s_.env.photo.auto_orient ? "1" : "0") + " srgb" +
+    return " photo" + std::to_string(kPhotoRulesVersion) + " orient" +
+           (s_.env.photo.auto_orient ? "1" : "0") + " srgb" +
            (s_.env.photo.convert_to_srgb ? "1" : "0") + " private" +
            (s_.env.remove_private_markers ? "1" : "0");
   }

@@ -11,6 +11,10 @@
 
 namespace tamo {
 
+// Raised whenever a release changes what turning, colour conversion or marker removal make
+// of a picture, so that builds which redo only what changed remake files an older release made.
+inline constexpr int kPhotoRulesVersion = 2;
+
 struct PhotoOptions {
   bool auto_orient = false;      // turn by the EXIF orientation
   bool convert_to_srgb = false;  // convert embedded profiles (and the Adobe RGB mark)
