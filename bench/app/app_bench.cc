@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "bench/common/bench_pictures.h"
 #include "document/storage/document_file.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
@@ -86,17 +87,7 @@ int main(int argc, char** argv) {
 
   // The workspace: links, so that every picture is a file of its own without filling the disk.
   std::vector<std::string> paths;
-  for (int i = 0; i < count; ++i) {
-    std::string path = *dir + "/p" + std::to_string(i) + ".jpg";
-    std::error_code ec;
-    fs::create_hard_link(picture, path, ec);
-    if (ec) fs::copy_file(picture, path, ec);
-    if (ec) {
-      std::fprintf(stderr, "can't make %s: %s\n", path.c_str(), ec.message().c_str());
-      return 1;
-    }
-    paths.push_back(path);
-  }
+  if (!bench::LinkPictures(picture, *dir, count, paths)) return 1;
   const std::string workspace = *dir + "/bench.gw";
   {
     auto doc = GalleryDocument::Create(InstallationFolder(), *dir + "/out");

@@ -12,32 +12,15 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/common/bench_pictures.h"
 #include "document/storage/gallery_document.h"
 #include "editors/thumbnail_settings_sheet.h"
-#include "imaging/encode/jpeg_encoder.h"
 #include "platform/folders.h"
 #include "ui/slider.h"
 
 namespace {
 
 using namespace tamo;
-
-std::string MakePicture() {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "tamo_preview_bench_12mp.jpg").string();
-  if (std::filesystem::exists(path)) return path;
-  ImageBuffer b;
-  if (!b.Allocate(4000, 3000)) return {};
-  for (int y = 0; y < b.height(); ++y) {
-    uint32_t* row = b.Row(y);
-    for (int x = 0; x < b.width(); ++x) {
-      const uint32_t r = (x * 255 / 3999), g = (y * 255 / 2999), bl = ((x ^ y) & 0xFF);
-      row[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
-    }
-  }
-  std::string error;
-  return EncodeJpegFile(path, b, 90, &error) > 0 ? path : std::string();
-}
 
 bool Current(const ThumbnailSettingsSheet& sheet, const GalleryDocument& doc) {
   const PreviewFrame* f = sheet.shown_frame();
@@ -50,7 +33,7 @@ bool Current(const ThumbnailSettingsSheet& sheet, const GalleryDocument& doc) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const std::string picture = argc > 1 ? argv[1] : MakePicture();
+  const std::string picture = argc > 1 ? argv[1] : bench::Generated12MpJpeg();
   Result<std::unique_ptr<ResamplerLibrary>> resampler = ResamplerLibrary::Load();
   auto doc = GalleryDocument::Create(InstallationFolder(),
                                      std::filesystem::temp_directory_path().string() + "/");

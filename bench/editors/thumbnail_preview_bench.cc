@@ -13,32 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/bench_pictures.h"
 #include "editors/preview/thumbnail_preview_worker.h"
 #include "editors/rules/thumbnail_sheet_rules.h"
-#include "imaging/encode/jpeg_encoder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace tamo;
-
-std::string MakePicture() {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / "tamo_preview_bench_12mp.jpg").string();
-  if (std::filesystem::exists(path)) return path;
-  ImageBuffer b;
-  if (!b.Allocate(4000, 3000)) return {};
-  for (int y = 0; y < b.height(); ++y) {
-    uint32_t* row = b.Row(y);
-    for (int x = 0; x < b.width(); ++x) {
-      const uint32_t r = (x * 255 / 3999), g = (y * 255 / 2999), bl = ((x ^ y) & 0xFF);
-      row[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
-    }
-  }
-  std::string error;
-  if (EncodeJpegFile(path, b, 90, &error) <= 0) return {};
-  return path;
-}
 
 struct Waiter {
   std::mutex mu;
@@ -64,7 +46,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string picture = argc > 1 ? argv[1] : MakePicture();
+  const std::string picture = argc > 1 ? argv[1] : bench::Generated12MpJpeg();
   if (picture.empty()) {
     std::fprintf(stderr, "thumbnail_preview_bench: cannot make the test picture\n");
     return 1;

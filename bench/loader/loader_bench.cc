@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/common/bench_pictures.h"
 #include "document/storage/gallery_document.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
@@ -59,17 +60,7 @@ int main(int argc, char** argv) {
   if (!dir.ok()) return 1;
   // Links: distinct paths for the loader without filling the disk.
   std::vector<std::string> paths;
-  for (int i = 0; i < files; ++i) {
-    std::string path = *dir + "/p" + std::to_string(i) + ".jpg";
-    std::error_code ec;
-    fs::create_hard_link(picture, path, ec);
-    if (ec) fs::copy_file(picture, path, ec);
-    if (ec) {
-      std::fprintf(stderr, "can't make %s: %s\n", path.c_str(), ec.message().c_str());
-      return 1;
-    }
-    paths.push_back(path);
-  }
+  if (!bench::LinkPictures(picture, *dir, files, paths)) return 1;
   Result<std::unique_ptr<GalleryDocument>> doc =
       GalleryDocument::Create(InstallationFolder(), *dir + "/out/");
   Result<std::unique_ptr<ResamplerLibrary>> resampler = ResamplerLibrary::Load();
