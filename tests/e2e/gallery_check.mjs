@@ -12,11 +12,9 @@
 // Exits 0 when everything holds, 1 with one line per failure otherwise.
 
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
 import { HtmlValidate } from 'html-validate';
+import { launch, serve } from './browser.mjs';
 
 const args = process.argv.slice(2);
 const opt = (name, def) => {
@@ -32,36 +30,6 @@ const shots = opt('shots', '');
 const label = opt('name', path.basename(root));
 const failures = [];
 const fail = (msg) => failures.push(`${label}: ${msg}`);
-
-const types = {
-  '.htm': 'text/html', '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-  '.jpg': 'image/jpeg', '.gif': 'image/gif', '.png': 'image/png',
-};
-
-function serve() {
-  const server = http.createServer((req, res) => {
-    const rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(root, rel);
-    if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'content-type': types[path.extname(file).toLowerCase()] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-function chromiumPath() {
-  if (process.env.TAMO_CHROMIUM) return process.env.TAMO_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* try the next name */ }
-  }
-  throw new Error('no chromium on PATH (set TAMO_CHROMIUM)');
-}
 
 function listPages(dir) {
   const out = [];
@@ -117,12 +85,9 @@ async function checkPage(page, base, rel) {
 }
 
 async function main() {
-  const server = await serve();
+  const server = await serve(root);
   const base = `http://127.0.0.1:${server.address().port}`;
-  const launch = { executablePath: chromiumPath(), headless: true,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'] };
-  const browser = await chromium.launch(launch);
+  const browser = await launch();
   const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
   // No page of a gallery opens a dialog: one means a name or text ran as script.
   page.on('dialog', (d) => { fail(`${page.url()}: dialog "${d.message()}"`); d.dismiss().catch(() => {}); });

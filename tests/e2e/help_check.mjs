@@ -10,9 +10,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { execFileSync } from 'node:child_process';
-import { chromium } from 'playwright-core';
 import { HtmlValidate } from 'html-validate';
+import { launch } from './browser.mjs';
 
 const args = process.argv.slice(2);
 const opt = (name, def) => {
@@ -23,16 +22,6 @@ const root = path.resolve(opt('dir'));
 const shots = opt('shots', '');
 const failures = [];
 const fail = (msg) => failures.push(`help: ${msg}`);
-
-function chromiumPath() {
-  if (process.env.TAMO_CHROMIUM) return process.env.TAMO_CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* try the next name */ }
-  }
-  throw new Error('no chromium on PATH (set TAMO_CHROMIUM)');
-}
 
 const pages = fs.readdirSync(root).filter((f) => f.endsWith('.htm')).sort();
 
@@ -97,8 +86,7 @@ async function validate() {
 }
 
 async function inBrowser() {
-  const browser = await chromium.launch({ executablePath: chromiumPath(), headless: true,
-    args: ['--disable-gpu', '--no-first-run', '--disable-background-networking'] });
+  const browser = await launch();
   try {
     for (const [name, viewport] of [['wide', { width: 1280, height: 900 }],
                                     ['narrow', { width: 360, height: 740 }]]) {
