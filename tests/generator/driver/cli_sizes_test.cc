@@ -15,6 +15,7 @@
 #include "imaging/resize/geometry.h"
 #include "page_links.h"
 #include "platform/file_io.h"
+#include "tests/generator/driver/pixel_difference.h"
 #include "tests/metadata/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -112,22 +113,6 @@ class CliSizes : public ::testing::Test {
     Result<ImageBuffer> b = LoadImage(path, {LoadMode::kOpaque});
     return b.ok() ? std::move(*b) : ImageBuffer();
   }
-  // Mean absolute difference of the colour bytes; pictures of two sizes differ by 255.
-  static double MeanDifference(const ImageBuffer& a, const ImageBuffer& b) {
-    if (a.width() != b.width() || a.height() != b.height()) return 255;
-    double sum = 0;
-    size_t n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-      const auto* pa = reinterpret_cast<const uint8_t*>(a.Row(y));
-      const auto* pb = reinterpret_cast<const uint8_t*>(b.Row(y));
-      for (int x = 0; x < 4 * a.width(); ++x) {
-        if (x % 4 == 3) continue;
-        sum += std::abs(int{pa[x]} - int{pb[x]});
-        ++n;
-      }
-    }
-    return n ? sum / static_cast<double>(n) : 255;
-  }
 
   std::string dir_, src_, out_;
 };
@@ -201,8 +186,8 @@ TEST_F(CliSizes, DenseThumbnailLooksLikeTheOneItStandsFor) {
                   " --set effects.normal.width=240 --set effects.normal.height=180"),
             0);
   const std::string unscaled = out_ + "/thumbs/big_s.jpg";
-  const double ours_differ = MeanDifference(one, Halved(ours, one));
-  const double unscaled_differ = MeanDifference(one, Halved(unscaled, one));
+  const double ours_differ = test::MeanColourDifference(one, Halved(ours, one));
+  const double unscaled_differ = test::MeanColourDifference(one, Halved(unscaled, one));
   EXPECT_LT(ours_differ, unscaled_differ / 2) << ours_differ << " against " << unscaled_differ;
 }
 

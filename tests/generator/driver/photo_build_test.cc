@@ -14,6 +14,7 @@
 #include "imaging/photo/color_transforms.h"
 #include "platform/file_io.h"
 #include "shell/build_preparation.h"
+#include "tests/generator/driver/pixel_difference.h"
 #include "tests/metadata/tool_run.h"
 
 namespace fs = std::filesystem;
@@ -40,21 +41,6 @@ class PhotoBuild : public BuildFixture {
   ImageBuffer Decode(const std::string& relative) {
     Result<ImageBuffer> b = LoadImage(out_ + relative, {LoadMode::kOpaque});
     return b.ok() ? std::move(*b) : ImageBuffer();
-  }
-  // Mean absolute difference of the colour bytes of two pictures of one size.
-  static double MeanDifference(const ImageBuffer& a, const ImageBuffer& b) {
-    double sum = 0;
-    size_t n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-      const auto* pa = reinterpret_cast<const uint8_t*>(a.Row(y));
-      const auto* pb = reinterpret_cast<const uint8_t*>(b.Row(y));
-      for (int x = 0; x < 4 * a.width(); ++x) {
-        if (x % 4 == 3) continue;
-        sum += std::abs(int{pa[x]} - int{pb[x]});
-        ++n;
-      }
-    }
-    return n ? sum / static_cast<double>(n) : 1e9;
   }
 };
 
@@ -125,11 +111,11 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
     ImageBuffer other = Decode("images/" + name + ".jpg");
     ASSERT_EQ(other.width(), image.width());
     ASSERT_EQ(other.height(), image.height());
-    EXPECT_LT(MeanDifference(image, other), 2.0);
+    EXPECT_LT(test::MeanColourDifference(image, other), 2.0);
     ImageBuffer other_thumb = Decode("thumbs/" + name + "_s.jpg");
     ASSERT_EQ(other_thumb.width(), thumb.width());
     ASSERT_EQ(other_thumb.height(), thumb.height());
-    EXPECT_LT(MeanDifference(thumb, other_thumb), 2.0);
+    EXPECT_LT(test::MeanColourDifference(thumb, other_thumb), 2.0);
     // The markers are kept (the factory choice): no viewer turns the picture again.
     if (i < 10) {
       EXPECT_EQ(Tag(out_ + "images/" + name + ".jpg", "Orientation"), "1\n");
@@ -139,8 +125,8 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   // The user's quarter turn comes after the upright turn.
   ASSERT_EQ(picture(8).image_width, 200);
   EXPECT_EQ(picture(8).image_height, 300);
-  EXPECT_LT(MeanDifference(Decode("images/" + picture(8).image_file),
-                           Decode("images/" + picture(9).image_file)),
+  EXPECT_LT(test::MeanColourDifference(Decode("images/" + picture(8).image_file),
+                                       Decode("images/" + picture(9).image_file)),
             2.0);
 
   // Turned off, a gallery keeps the old look: stored pixels, the EXIF orientation kept.
@@ -149,9 +135,9 @@ TEST_F(PhotoBuild, EveryOrientationGivesTheSameUprightImageAndThumbnails) {
   EXPECT_EQ(picture(5).image_width, 200);
   EXPECT_EQ(Tag(out_ + "images/o6.jpg", "Orientation"), "6\n");
   // A TIFF's mirroring orientations were always applied; the transposing ones stay as stored.
-  EXPECT_LT(MeanDifference(image, Decode("images/t3.jpg")), 2.0);
+  EXPECT_LT(test::MeanColourDifference(image, Decode("images/t3.jpg")), 2.0);
   EXPECT_EQ(picture(17).image_width, 200);
-  EXPECT_LT(MeanDifference(Decode("images/o6.jpg"), Decode("images/t6.jpg")), 2.0);
+  EXPECT_LT(test::MeanColourDifference(Decode("images/o6.jpg"), Decode("images/t6.jpg")), 2.0);
 }
 
 // The CIE Lab values of a picture's pixels, taken as sRGB.
