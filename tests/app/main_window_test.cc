@@ -43,6 +43,7 @@
 #include "platform/folders.h"
 #include "shell/command_line.h"
 #include "tests/metadata/tool_run.h"
+#include "tests/support/file_tree.h"
 #include "tests/ui/screenshot.h"
 #include "ui/gallery_editor_sheet.h"
 #include "ui/gallery_grid.h"
@@ -57,14 +58,7 @@ namespace {
 constexpr int kLoadTimeout = 120000;  // ms: a loaded machine decodes slowly
 
 std::map<std::string, std::string> Tree(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream f(e.path(), std::ios::binary);
-    files[fs::relative(e.path(), folder).string()] =
-        std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  return files;
+  return test::FileTree(folder);
 }
 
 // The files of `folder` by name with their inodes; with `held`, each is also linked there.

@@ -6,6 +6,7 @@
 
 #include "platform/file_io.h"
 #include "platform/folders.h"
+#include "tests/support/file_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -59,14 +60,7 @@ std::optional<Notification> ShellFixture::WaitFor(
 }
 
 std::map<std::string, std::string> ShellFixture::Tree(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(folder)) {
-    if (!e.is_regular_file()) continue;
-    std::ifstream f(e.path(), std::ios::binary);
-    files[fs::relative(e.path(), folder).string()] =
-        std::string(std::istreambuf_iterator<char>(f), {});
-  }
-  return files;
+  return test::FileTree(folder);
 }
 
 }  // namespace tamo

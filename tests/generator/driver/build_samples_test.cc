@@ -11,6 +11,7 @@
 #include "imaging/decode/image_loader.h"
 #include "imaging/overlay/overlay_object.h"
 #include "tests/metadata/tool_run.h"
+#include "tests/support/file_tree.h"
 
 namespace fs = std::filesystem;
 
@@ -33,16 +34,8 @@ class Samples : public BuildFixture {
     for (const std::string& s : samples) Add(s);
   }
 
-  // Every file below `folder`, relative path to bytes.
   static std::map<std::string, std::string> Tree(const std::string& folder) {
-    std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-      if (!e.is_regular_file()) continue;
-      std::ifstream f(e.path(), std::ios::binary);
-      files[fs::relative(e.path(), folder).string()] =
-          std::string(std::istreambuf_iterator<char>(f), {});
-    }
-    return files;
+    return test::FileTree(folder);
   }
 };
 
