@@ -7,7 +7,6 @@
 #include "app/dialogs/overwrite_dialog.h"
 #include "app/dialogs/upload_job_keeper.h"
 #include "app/main_window.h"
-#include "generator/pages/originals.h"
 #include "shell/build_preparation.h"
 #include "ui/output_folder_bar.h"
 #include "ui/tip_balloons.h"
@@ -61,24 +60,11 @@ void MainWindow::OnOverwriteQuestion() {
   runner_->AnswerOverwrite(AskOverwriteDialog(this, *path));
 }
 
-namespace {
-
-// The subfolder names of the output roles (images, thumbnails, pages, graphics) that the
-// gallery places in a subfolder, in role order, then its originals folder when it copies them.
-std::vector<std::string> RoleSubfoldersInUse(const GalleryDocument& doc) {
-  return GallerySubfolders(doc.workspace().advanced(), doc.extension_settings().link_original != 0);
-}
-
-}  // namespace
-
 void MainWindow::FtpUploadCommand() {
   SyncOutputFolder();
-  // The output folder and the subfolders of the roles placed in one, as the gallery is built.
-  UploadFolderList folders{doc_->workspace().output_folder(), RoleSubfoldersInUse(*doc_)};
-  // With the folders of the further image and thumbnail sizes the last build wrote.
-  for (std::string& f : SizeSubfolders(*doc_, folders.output_folder)) {
-    folders.subfolders.push_back(std::move(f));
-  }
+  // The output folder and its subfolders as the gallery is built.
+  const std::string& output = doc_->workspace().output_folder();
+  UploadFolderList folders{output, UploadSubfolders(*doc_, output)};
   if (!upload_keeper_) upload_keeper_ = new UploadJobKeeper(this);
   ShowFtpUploadDialog(this, std::move(folders), *doc_, *upload_keeper_);
 }

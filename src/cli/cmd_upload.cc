@@ -172,10 +172,7 @@ std::optional<std::string> PlanFromWorkspace(const Options& o, UploadPlan& plan,
   if (taken.store_missing) PrintError(kNoSecretStoreText);
   password = std::move(taken.password);
   plan.output_folder = o.folder.empty() ? (*doc)->workspace().output_folder() : o.folder;
-  plan.subfolders = RoleSubfolders(**doc);
-  for (std::string& f : SizeSubfolders(**doc, plan.output_folder)) {
-    plan.subfolders.push_back(std::move(f));
-  }
+  plan.subfolders = UploadSubfolders(**doc, plan.output_folder);
   for (const std::string& extra : o.subfolders) plan.subfolders.push_back(extra);
   return std::nullopt;
 }

@@ -40,10 +40,6 @@ Result<std::unique_ptr<GalleryDocument>> NewDocument() {
 
 }  // namespace
 
-std::vector<std::string> RoleSubfolders(const GalleryDocument& doc) {
-  return GallerySubfolders(doc.workspace().advanced(), doc.extension_settings().link_original != 0);
-}
-
 std::vector<std::string> FoldersBelow(const std::string& root) {
   std::vector<std::string> out;
   CollectFolders(root, "", out);
@@ -58,8 +54,7 @@ Result<UploadPlan> PlanForFolder(const std::string& folder) {
   UploadPlan plan;
   plan.settings = (*doc)->ftp();
   plan.output_folder = folder;
-  plan.subfolders = RoleSubfolders(**doc);
-  for (std::string& f : SizeSubfolders(**doc, folder)) plan.subfolders.push_back(std::move(f));
+  plan.subfolders = UploadSubfolders(**doc, folder);
   bool all_there =
       std::all_of(plan.subfolders.begin(), plan.subfolders.end(), [&](const std::string& name) {
         std::error_code ec;
@@ -88,8 +83,7 @@ Result<UploadPlan> PlanForSettingsFile(const std::string& folder, const std::str
   UploadPlan plan;
   if (auto ftp = ReadStoredFtpSettings(PreferencesStore()); ftp.ok()) plan.settings = *ftp;
   plan.output_folder = folder;
-  plan.subfolders = RoleSubfolders(**doc);
-  for (std::string& f : SizeSubfolders(**doc, folder)) plan.subfolders.push_back(std::move(f));
+  plan.subfolders = UploadSubfolders(**doc, folder);
   return plan;
 }
 

@@ -17,10 +17,6 @@ struct UploadPlan {
   std::vector<std::string> subfolders;  // relative to the output folder, parents first
 };
 
-// The subfolder names of the roles (images, thumbs, pages, graphics) the document places in a
-// subfolder, in role order, then its originals folder when its builds copy the originals.
-std::vector<std::string> RoleSubfolders(const GalleryDocument& doc);
-
 // Every folder below `root`, as relative "/"-separated paths, parents before their children,
 // in name order. Folders of ours (".tamo...") and links to folders are left out.
 std::vector<std::string> FoldersBelow(const std::string& root);

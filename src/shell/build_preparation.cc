@@ -6,6 +6,7 @@
 
 #include "document/fixed_text.h"
 #include "generator/driver/prepare_context.h"
+#include "generator/pages/originals.h"
 #include "imaging/photo/photo_loader.h"
 #include "imaging/resize/image_settings.h"
 
@@ -54,6 +55,14 @@ std::vector<std::string> SizeSubfolders(const GalleryDocument& doc,
       out.push_back(std::move(c));
     }
   }
+  return out;
+}
+
+std::vector<std::string> UploadSubfolders(const GalleryDocument& doc,
+                                          const std::string& output_folder) {
+  std::vector<std::string> out =
+      GallerySubfolders(doc.workspace().advanced(), doc.extension_settings().link_original != 0);
+  for (std::string& f : SizeSubfolders(doc, output_folder)) out.push_back(std::move(f));
   return out;
 }
 

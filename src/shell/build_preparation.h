@@ -25,6 +25,12 @@ SizeOptions SizeOptionsOf(const ExtensionSettings& x);
 std::vector<std::string> SizeSubfolders(const GalleryDocument& doc,
                                         const std::string& output_folder);
 
+// Every subfolder of `output_folder` an upload of the document's gallery sends, relative to it:
+// the output roles placed in a subfolder (role order), the originals folder when the gallery
+// copies them, then the further sizes' folders that are there now.
+std::vector<std::string> UploadSubfolders(const GalleryDocument& doc,
+                                          const std::string& output_folder);
+
 // The environment of a build with the document's preferences, overlays and effects.
 BuildEnvironment GalleryBuildEnvironment(GalleryDocument& doc, const ResamplerLibrary* resampler);
 
